@@ -1,0 +1,30 @@
+// translate_key: the key code of a key-down, from the character it types, its
+// set-1 scan code, the character it types without modifiers, the modifiers held
+// and whether it is one of the extended keys.
+//
+// Two tables drive it, each row with a plain, Shift, Ctrl and Alt column: the
+// main table for scan codes 0 to 88 and the cursor-block table for the extended
+// keys that type nothing (the separate cursor block, keypad Enter and keypad /).
+// An entry of 256 or more is c * 256 for a key without a character whose code
+// character is c; such an entry yields the key code entry + 255.
+#pragma once
+
+#include <cstdint>
+
+namespace jackpot {
+
+// translate_key:
+//   typed     the character (1 to 255, code page 437) the key types with the
+//             modifiers now held, or 0 when it types none;
+//   scan_code its set-1 scan code;
+//   base      the character the key types without modifiers in the current
+//             layout, or 0;
+//   modifiers Modifier bits (platform.h); only Shift, Ctrl and Alt count, and the
+//             highest one held chooses the column: Alt, else Ctrl, else Shift;
+//   extended  true for the cursor-block keys, keypad Enter and keypad /.
+// Returns the key code, or 0 when the key-down yields none. Codes from 1 to 255
+// are the typed character, which the window queues from the character itself,
+// not from the key-down.
+std::int32_t translate_key(int typed, int scan_code, int base, std::uint32_t modifiers, bool extended);
+
+}  // namespace jackpot
