@@ -1,0 +1,70 @@
+// Key codes and the KeyQueue between the window thread and the program thread.
+//
+// Key code: 0 no key; 1 to 255 a character in code page 437; c * 256 + 255 a key
+// without a character whose code character is c. Its key string is empty, the one
+// character, or character 255 followed by c.
+//
+// The window thread appends codes with put_key during its pass, which holds the
+// screen lock. The program thread reads them with the operations at the bottom,
+// each of which takes the screen lock while it touches the queue.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace jackpot {
+
+class Screen;
+
+// Queued when the window's close box is clicked: character 255 then "k".
+inline constexpr std::int32_t close_request_code = 27647;
+inline constexpr const char close_request[] = "\xff" "k";
+
+class KeyQueue {
+public:
+    static constexpr int slot_count = 16;  // one slot stays free: 15 codes at most
+
+    // Appends a code; when the queue is full the oldest code is lost.
+    // Caller holds the screen lock.
+    void put_key(std::int32_t code);
+    // Removes and returns the oldest code, or 0. Caller holds the screen lock.
+    std::int32_t take_key_locked();
+    bool empty_locked() const;
+
+    // True when the queue may hold a code. Needs no lock: a false answer is
+    // exact at the moment of the read, which is all the program thread needs to
+    // skip taking the lock on an empty queue.
+    bool maybe_waiting() const {
+        return read_index_.load(std::memory_order_acquire) !=
+               write_index_.load(std::memory_order_acquire);
+    }
+
+    // key_arrived: set by put_key, cleared by every take and by the end of a wait.
+    bool key_arrived = false;
+
+private:
+    std::array<std::int32_t, slot_count> slots_{};
+    std::atomic<std::uint32_t> read_index_{0};
+    std::atomic<std::uint32_t> write_index_{0};
+};
+
+// The key string of a code: empty for 0, one byte for 1 to 255, otherwise the
+// low byte (255) followed by the code character.
+std::string make_key_string(std::int32_t code);
+
+// Program-thread operations.
+std::int32_t take_key(Screen& screen);
+// The oldest queued key as its key string, or the empty string; never waits.
+std::string poll_key(Screen& screen);
+// True when the queue holds at least one code; removes nothing.
+bool key_waiting(Screen& screen);
+// Returns once a code has been queued since the last take or wait, checking
+// every 50 ms; the key stays queued.
+void wait_key(Screen& screen);
+// -1 while the key of that set-1 scan code is held, else 0 (also for scan codes
+// outside 0 to 127 and when there is no window).
+std::int32_t key_is_down(Screen& screen, std::int32_t scan_code);
+
+}  // namespace jackpot

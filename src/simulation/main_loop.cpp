@@ -1,0 +1,80 @@
+// The main loop: opens the screen once, then performs runs until the user quits.
+// A run is start_run, show_title, choose_ticket, jackpot_search and finish_run,
+// in that order. Every way out of the program passes through end_program.
+#include <cstdio>
+#include <cstdlib>
+
+#include "screen/key_queue.h"
+#include "screen/screen.h"
+#include "screen/text_output.h"
+#include "simulation/program.h"
+
+namespace jackpot {
+
+namespace {
+
+constexpr int screen_mode = 18;
+constexpr int colour_depth = 8;
+constexpr int default_pages = 0;
+constexpr int default_refresh_rate = 0;
+
+// The maker's web address in the credit line: 15 characters, so the line keeps
+// its 25 characters and columns 28 to 52.
+constexpr const char credit_line[] = "  demo by www.example.org";
+static_assert(sizeof credit_line - 1 == 25);
+
+}  // namespace
+
+void show_title(Screen& screen) {
+    set_cursor(screen, 2, 0);
+    set_color(screen, 15);
+    print_newline(screen);
+    set_cursor(screen, 0, 30);
+    print_text(screen, "KESTRAVELLONIMBURQUADE", true);
+    set_color(screen, 19);
+    set_cursor(screen, 0, 28);
+    print_text(screen, credit_line, true);
+    for (int i = 0; i < 3; ++i) print_newline(screen);
+    set_color(screen, 15);
+    set_cursor(screen, 0, 20);
+    print_text(screen, "How many draws away might be the jackpot?", true);
+    set_color(screen, 20);
+    set_cursor(screen, 0, 19);
+    print_text(screen, "(4,000 weekly draws in an average lifetime)", true);
+    for (int i = 0; i < 4; ++i) print_newline(screen);
+    set_color(screen, 15);
+}
+
+void end_program(Program& program) {
+    program.close_key.clear();
+    program.close_key.shrink_to_fit();
+    program.exit(0);
+    std::abort();  // an exit function that returns is a broken seam
+}
+
+void run_program(Program& program) {
+    Screen& screen = program.screen;
+    screen.open(screen_mode, colour_depth, default_pages, screen_flag_no_fullscreen, default_refresh_rate);
+    if (!screen.has_window()) {
+        // Without a window no key can ever arrive: say why and stop rather than
+        // wait forever.
+        std::fprintf(stderr, "jackpot: cannot open the window: %s\n", screen.open_error().c_str());
+        program.exit(1);
+        std::abort();
+    }
+    program.ticket = Ticket{};
+    program.close_key = close_request;
+
+    for (;;) {
+        show_title(screen);
+        // Until the play dialogue exists the run waits here; the close box ends
+        // the program.
+        for (;;) {
+            wait_key(screen);
+            std::string key = poll_key(screen);
+            if (key == program.close_key) end_program(program);
+        }
+    }
+}
+
+}  // namespace jackpot
