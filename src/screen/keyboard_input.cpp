@@ -101,13 +101,18 @@ void KeyboardInput::on_event(const RawEvent& event, KeyQueue& queue) {
         if (has_pending_) settle_pending(nullptr, queue);
         last_modifiers_ = event.modifiers;
         break;
-    case RawEventKind::text:
+    case RawEventKind::text: {
         if (has_pending_) {
             settle_pending(&event.text, queue);
-        } else if (implied_before == 0 || utf8_to_cp437(event.text) != std::string(1, implied_before)) {
-            queue_text(utf8_to_cp437(event.text), last_modifiers_, queue);
+            break;
         }
+        const std::string characters = utf8_to_cp437(event.text);
+        // The late text of a key-down that the last pass settled with the
+        // character implied for it: already queued.
+        if (implied_before != 0 && characters == std::string(1, implied_before)) break;
+        queue_text(characters, last_modifiers_, queue);
         break;
+    }
     default:
         break;
     }
@@ -142,6 +147,7 @@ void KeyboardInput::queue_text(const std::string& characters, std::uint32_t modi
     // shortcuts, not input.
     if (alt_without_ctrl(modifiers)) return;
     for (const char c : characters) {
+        // Character 0 is no key: it would only take a slot and end wait_key.
         if (c != 0) queue.put_key(static_cast<unsigned char>(c));
     }
 }
