@@ -32,6 +32,8 @@ inline constexpr int keypad_1 = 89;  // keypad 1 to 9 are 89 to 97
 inline constexpr int keypad_9 = 97;
 inline constexpr int keypad_0 = 98;
 inline constexpr int keypad_point = 99;
+inline constexpr int left_alt = 226;
+inline constexpr int right_alt = 230;
 }  // namespace key_position
 
 }  // namespace jackpot

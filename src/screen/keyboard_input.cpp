@@ -7,6 +7,8 @@
 //      is not the close request (Alt+F4 does not close the window this way);
 //   2. unless Alt is held without Ctrl, each character the key typed, as its
 //      code page 437 byte ("?" where code page 437 lacks it).
+// AltGr counts as Ctrl with Alt, also where the desktop reports it as the right
+// Alt key alone (see settle_pending).
 // Key-ups queue nothing. An auto-repeat arrives as another key-down with its own
 // text, so each repetition queues again.
 #include "screen/keyboard_input.h"
@@ -26,8 +28,13 @@ bool alt_without_ctrl(std::uint32_t modifiers) {
 
 // The desktop's menu keys: they open the window menu there and reach the
 // program as nothing.
-bool is_system_key(const RawEvent& key) {
-    return alt_without_ctrl(key.modifiers) || key.key_position == key_position::f10;
+bool is_system_key(int position, std::uint32_t modifiers) {
+    return alt_without_ctrl(modifiers) || position == key_position::f10;
+}
+
+bool same_letter(int a, int b) {
+    const auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    return lower(a) == lower(b);
 }
 
 // The letter a key stands for with Ctrl: the letter it types in the current
@@ -93,12 +100,15 @@ void KeyboardInput::on_event(const RawEvent& event, KeyQueue& queue) {
     switch (event.kind) {
     case RawEventKind::key_down:
         if (has_pending_) settle_pending(nullptr, queue);
+        track_alt_keys(event.key_position, true);
         pending_ = event;
+        pending_right_alt_only_ = right_alt_held_ && !left_alt_held_;
         has_pending_ = true;
         last_modifiers_ = event.modifiers;
         break;
     case RawEventKind::key_up:
         if (has_pending_) settle_pending(nullptr, queue);
+        track_alt_keys(event.key_position, false);
         last_modifiers_ = event.modifiers;
         break;
     case RawEventKind::text: {
@@ -133,13 +143,27 @@ void KeyboardInput::settle_pending(const std::string* text, KeyQueue& queue) {
     } else if (const char implied = implied_character(key); implied != 0) {
         characters.assign(1, implied);
     }
-    if (!is_system_key(key)) {
-        const int typed = characters.empty() ? 0 : static_cast<unsigned char>(characters.front());
+    const int typed = characters.empty() ? 0 : static_cast<unsigned char>(characters.front());
+    const int base = base_of(key);
+    std::uint32_t modifiers = key.modifiers;
+    // AltGr: where the desktop reports it as the right Alt key with Alt alone,
+    // a character other than the key's own is one that AltGr selected, typed
+    // text as it is where AltGr reports Ctrl with Alt. The key's own character
+    // with right Alt is an Alt shortcut, as with left Alt.
+    if (pending_right_alt_only_ && alt_without_ctrl(modifiers) && typed != 0 && !same_letter(typed, base)) {
+        modifiers |= modifier_ctrl;
+    }
+    if (!is_system_key(key.key_position, modifiers)) {
         const ScanCode scan = scan_code_of(key.key_position);
-        const std::int32_t code = translate_key(typed, scan.code, base_of(key), key.modifiers, scan.extended);
+        const std::int32_t code = translate_key(typed, scan.code, base, modifiers, scan.extended);
         if (code > 255 && code != close_request_code) queue.put_key(code);
     }
-    queue_text(characters, key.modifiers, queue);
+    queue_text(characters, modifiers, queue);
+}
+
+void KeyboardInput::track_alt_keys(int position, bool down) {
+    if (position == key_position::left_alt) left_alt_held_ = down;
+    if (position == key_position::right_alt) right_alt_held_ = down;
 }
 
 void KeyboardInput::queue_text(const std::string& characters, std::uint32_t modifiers, KeyQueue& queue) {

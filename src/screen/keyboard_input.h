@@ -40,9 +40,15 @@ private:
     // with the characters implied for it when text is null.
     void settle_pending(const std::string* text, KeyQueue& queue);
     void queue_text(const std::string& text, std::uint32_t modifiers, KeyQueue& queue);
+    void track_alt_keys(int position, bool down);
 
     RawEvent pending_{};       // a key-down whose text may still follow
     bool has_pending_ = false;
+    // The right Alt key was held without the left one when pending_ went down:
+    // its Alt may be AltGr (see settle_pending).
+    bool pending_right_alt_only_ = false;
+    bool left_alt_held_ = false;
+    bool right_alt_held_ = false;
     // Modifiers of the last key event, for text that follows no key-down.
     std::uint32_t last_modifiers_ = 0;
     // The character implied for a key-down that the end of a pass settled, until
