@@ -1,0 +1,326 @@
+// Runs jackpot on the test desktop and reads its window. The window is found
+// by the program's process id (_NET_WM_PID) among the windows the window
+// manager manages (those with WM_STATE). Pixels come back through XGetImage
+// as RGB and are turned into palette indices by looking each colour up in the
+// default palette (the lowest index where several share a colour); the frame
+// is then decoded by the shared screen decoder.
+#include "jackpot_app.h"
+
+#include <signal.h>
+
+#include <bit>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+
+#include "screen/screen.h"
+#include "screen/vga_palette.h"
+#include "test_desktop.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#ifndef JACKPOT_BINARY
+#error "JACKPOT_BINARY must name the program under test"
+#endif
+
+namespace jackpot::e2e {
+
+namespace {
+
+constexpr auto poll_interval = std::chrono::milliseconds(30);
+constexpr auto focus_wait = std::chrono::seconds(5);
+constexpr auto tool_wait = std::chrono::seconds(10);
+constexpr auto kill_grace = std::chrono::milliseconds(0);
+
+std::uint32_t rgb_key(unsigned red, unsigned green, unsigned blue) { return (red << 16) | (green << 8) | blue; }
+
+// Colour to palette index; where several indices share a colour, the lowest.
+const std::unordered_map<std::uint32_t, std::uint8_t>& colour_index() {
+    static const std::unordered_map<std::uint32_t, std::uint8_t> index = [] {
+        std::unordered_map<std::uint32_t, std::uint8_t> built;
+        for (int i = 255; i >= 0; --i) {
+            const Rgb& c = default_palette[static_cast<std::size_t>(i)];
+            built[rgb_key(c.red, c.green, c.blue)] = static_cast<std::uint8_t>(i);
+        }
+        return built;
+    }();
+    return index;
+}
+
+// A colour channel of a pixel, as an 8-bit value.
+unsigned channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    const unsigned long value = (pixel & mask) >> shift;
+    if (bits == 8) return static_cast<unsigned>(value);
+    return static_cast<unsigned>(value * 255 / ((1ul << bits) - 1));
+}
+
+std::string hex(unsigned long value) {
+    std::ostringstream text;
+    text << "0x" << std::hex << value;
+    return text.str();
+}
+
+std::string seconds(std::chrono::milliseconds duration) {
+    std::ostringstream text;
+    text << static_cast<double>(duration.count()) / 1000.0 << " s";
+    return text.str();
+}
+
+}  // namespace
+
+JackpotApp::JackpotApp() {
+    TestDesktop& desktop = TestDesktop::get();
+    display_ = desktop.display();
+    start(desktop.environment());
+}
+
+JackpotApp::JackpotApp(const EnvironmentChanges& environment) { start(environment); }
+
+JackpotApp::~JackpotApp() {
+    if (process_) process_->stop(SIGKILL, kill_grace);
+}
+
+void JackpotApp::start(const EnvironmentChanges& environment) {
+    environment_ = environment;
+    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{JACKPOT_BINARY}, environment_,
+                                              scratch_.path(), "jackpot");
+}
+
+Display* JackpotApp::display() const {
+    if (display_ == nullptr) throw std::logic_error("this jackpot does not run on the test desktop");
+    return display_;
+}
+
+Window JackpotApp::window() const {
+    if (window_ == 0) throw std::logic_error("wait_for_window first: the program's window is not known yet");
+    return window_;
+}
+
+std::string JackpotApp::ended_report() {
+    const auto& end = process_->end();
+    return std::string("jackpot ") + (end ? end->describe() : "is still running") + "; " +
+           process_->stderr_for_report();
+}
+
+std::optional<XWindow> JackpotApp::find_window() {
+    Display* x = display();
+    for (Window candidate : descendants(x, DefaultRootWindow(x))) {
+        const auto pid = long_property(x, candidate, "_NET_WM_PID", "CARDINAL");
+        if (!pid || pid->size() != 1 || static_cast<pid_t>((*pid)[0]) != process_->pid()) continue;
+        // Managed and shown: the window manager sets WM_STATE to NormalState.
+        const auto state = long_property(x, candidate, "WM_STATE", "WM_STATE");
+        if (!state || state->empty() || (*state)[0] != NormalState) continue;
+        XErrorTrap trap(x);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x, candidate, &attributes) == 0 || !trap.ok()) continue;
+        if (attributes.map_state == IsViewable) return candidate;
+    }
+    return std::nullopt;
+}
+
+::testing::AssertionResult JackpotApp::wait_for_window(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (const auto found = find_window()) {
+            window_ = *found;
+            return ::testing::AssertionSuccess();
+        }
+        if (!process_->running()) {
+            return ::testing::AssertionFailure() << "no window appeared: " << ended_report();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return ::testing::AssertionFailure() << "no window of jackpot (process " << process_->pid()
+                                                 << ") was shown within " << seconds(timeout) << "; "
+                                                 << process_->stderr_for_report();
+        }
+        std::this_thread::sleep_for(poll_interval);
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> JackpotApp::frame(std::string& problem) {
+    Display* x = display();
+    const Window w = window();
+    XErrorTrap trap(x);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, w, &attributes) == 0 || !trap.ok()) {
+        problem = "the window is gone (" + trap.describe() + ")";
+        return std::nullopt;
+    }
+    if (attributes.width != screen_width || attributes.height != screen_height) {
+        problem = "the window's client area is " + std::to_string(attributes.width) + " by " +
+                  std::to_string(attributes.height) + " pixels, not 640 by 480";
+        return std::nullopt;
+    }
+    XImage* image = XGetImage(x, w, 0, 0, screen_width, screen_height, AllPlanes, ZPixmap);
+    if (image == nullptr || !trap.ok()) {
+        if (image != nullptr) XDestroyImage(image);
+        problem = "the window's pixels cannot be read (" + trap.describe() + ")";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(screen_width) * screen_height);
+    const auto& lookup = colour_index();
+    std::optional<std::string> stray;
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x_pos = 0; x_pos < screen_width; ++x_pos) {
+            const unsigned long pixel = XGetPixel(image, x_pos, y);
+            const unsigned red = channel(pixel, image->red_mask);
+            const unsigned green = channel(pixel, image->green_mask);
+            const unsigned blue = channel(pixel, image->blue_mask);
+            const auto found = lookup.find(rgb_key(red, green, blue));
+            if (found == lookup.end()) {
+                if (!stray) {
+                    stray = "pixel (" + std::to_string(x_pos) + ", " + std::to_string(y) + ") has the colour (" +
+                            std::to_string(red) + ", " + std::to_string(green) + ", " + std::to_string(blue) +
+                            "), which no palette index has";
+                }
+                continue;
+            }
+            indices[static_cast<std::size_t>(y) * screen_width + x_pos] = found->second;
+        }
+    }
+    XDestroyImage(image);
+    if (stray) {
+        problem = *stray;
+        return std::nullopt;
+    }
+    return indices;
+}
+
+testing::DecodedScreen JackpotApp::screen() {
+    std::string problem;
+    const auto pixels = frame(problem);
+    if (!pixels) throw std::runtime_error("cannot read jackpot's screen: " + problem);
+    return testing::DecodedScreen(*pixels);
+}
+
+::testing::AssertionResult JackpotApp::wait_for_screen(const ScreenCondition& condition, const std::string& what,
+                                                       std::chrono::milliseconds timeout,
+                                                       const ScreenExplanation& explain) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::optional<testing::DecodedScreen> last;
+    std::string problem;
+    for (;;) {
+        problem.clear();
+        if (const auto pixels = frame(problem)) {
+            last.emplace(*pixels);
+            if (condition(*last)) return ::testing::AssertionSuccess();
+        }
+        if (!process_->running()) {
+            return ::testing::AssertionFailure() << "waiting for " << what << ": " << ended_report();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(poll_interval);
+    }
+    auto failure = ::testing::AssertionFailure();
+    failure << "the screen did not show " << what << " within " << seconds(timeout);
+    if (!problem.empty()) failure << "; last reading failed: " << problem;
+    if (last) {
+        failure << "\nlast screen read:\n" << (explain ? explain(*last) : describe_rows(*last, 1, text_rows));
+    }
+    return failure;
+}
+
+::testing::AssertionResult JackpotApp::wait_for(const ExpectedScreen& expected, std::chrono::milliseconds timeout) {
+    return wait_for_screen([&](const testing::DecodedScreen& s) { return bool(shows(s, expected)); },
+                           "the expected screen", timeout,
+                           [&](const testing::DecodedScreen& s) { return shows(s, expected).message(); });
+}
+
+::testing::AssertionResult JackpotApp::wait_for_row(int row, const std::string& text,
+                                                    std::chrono::milliseconds timeout) {
+    if (row < 1 || row > text_rows || text.size() > static_cast<std::size_t>(text_columns)) {
+        throw std::invalid_argument("wait_for_row: no such row, or text longer than a row");
+    }
+    const std::string padded = text + std::string(text_columns - text.size(), ' ');
+    return wait_for_screen([&](const testing::DecodedScreen& s) { return s.text(row, 1, text_columns) == padded; },
+                           "row " + std::to_string(row) + " reading \"" + text + "\"", timeout);
+}
+
+void JackpotApp::wait_for_focus() {
+    if (focus_seen_) return;
+    Display* x = display();
+    const Window w = window();
+    const auto deadline = std::chrono::steady_clock::now() + focus_wait;
+    Window focus = None;
+    for (;;) {
+        focus = input_focus(x);
+        if (focus == w) {
+            focus_seen_ = true;
+            return;
+        }
+        if (!process_->running()) throw std::runtime_error("cannot type: " + ended_report());
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(poll_interval);
+    }
+    throw std::runtime_error("jackpot's window " + hex(w) + " did not get the keyboard focus within " +
+                             seconds(focus_wait) + " (the focus is on " + hex(focus) + ")");
+}
+
+void JackpotApp::run_xdotool(std::vector<std::string> arguments) {
+    wait_for_focus();
+    arguments.insert(arguments.begin(), "xdotool");
+    run_tool(arguments, environment_, scratch_.path(), tool_wait);
+}
+
+void JackpotApp::type(const std::string& text) {
+    // xdotool types a newline as the Linefeed key; a person presses Return.
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t newline = text.find('\n', start);
+        const std::string piece = text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+        // "--" ends the options, so a text may start with "-".
+        if (!piece.empty()) run_xdotool({"type", "--delay", "20", "--", piece});
+        if (newline == std::string::npos) break;
+        key("Return");
+        start = newline + 1;
+    }
+}
+
+void JackpotApp::key(const std::string& keys) { run_xdotool({"key", "--delay", "20", "--", keys}); }
+
+void JackpotApp::key_down(const std::string& keys) { run_xdotool({"keydown", "--", keys}); }
+
+void JackpotApp::key_up(const std::string& keys) { run_xdotool({"keyup", "--", keys}); }
+
+void JackpotApp::click(int x, int y, int clicks) {
+    run_xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat",
+                 std::to_string(clicks), "--delay", "80", "1"});
+}
+
+void JackpotApp::close_box() {
+    Display* x = display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window();
+    event.xclient.message_type = atom(x, "WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(atom(x, "WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    XErrorTrap trap(x);
+    XSendEvent(x, window(), False, NoEventMask, &event);
+    if (!trap.ok()) throw std::runtime_error("cannot send WM_DELETE_WINDOW: " + trap.describe());
+}
+
+std::optional<ProcessEnd> JackpotApp::wait_exit(std::chrono::milliseconds timeout) {
+    return process_->wait_end(timeout);
+}
+
+::testing::AssertionResult JackpotApp::exits_with(int status, std::chrono::milliseconds timeout) {
+    const auto end = wait_exit(timeout);
+    if (!end) {
+        return ::testing::AssertionFailure() << "jackpot was still running after " << seconds(timeout) << "; "
+                                             << process_->stderr_for_report();
+    }
+    if (!end->exited || end->status != status) {
+        return ::testing::AssertionFailure() << "expected jackpot to exit with status " << status << ", but it "
+                                             << end->describe() << "; " << process_->stderr_for_report();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace jackpot::e2e

@@ -1,0 +1,127 @@
+// The program under test, run as a person runs it: the real jackpot executable
+// in its own window on the test desktop. A test types at it through XTEST
+// (xdotool), asks for the close box as a window manager does, reads the
+// window's pixels back and decodes them into the 80 by 30 text cells, and
+// collects the exit status. Every wait is bounded; the program is killed when
+// the object goes, so no test leaves it running.
+//
+//     JackpotApp app;
+//     ASSERT_TRUE(app.wait_for_window());
+//     ASSERT_TRUE(app.wait_for_row(14, "   Use your own numbers (y or n) ? "));
+//     app.type("n\n");
+//     app.close_box();
+//     EXPECT_TRUE(app.exits_with(0));
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "expected_screen.h"
+#include "support/screen_decoder.h"
+#include "x_queries.h"
+
+namespace jackpot::e2e {
+
+inline constexpr auto default_wait = std::chrono::seconds(10);
+inline constexpr auto default_exit_wait = std::chrono::seconds(5);
+
+class JackpotApp {
+public:
+    // Starts the program on the test desktop (starting the desktop first if
+    // need be). Its window is looked for by wait_for_window.
+    JackpotApp();
+    // Starts the program with the test process's environment changed by
+    // `environment`, not on the test desktop (e.g. without a display). The
+    // window operations are not available.
+    explicit JackpotApp(const EnvironmentChanges& environment);
+    ~JackpotApp();  // kills the program if it still runs
+
+    JackpotApp(const JackpotApp&) = delete;
+    JackpotApp& operator=(const JackpotApp&) = delete;
+
+    // Waits until the program's window (the one with its process id) is mapped
+    // and managed by the window manager.
+    ::testing::AssertionResult wait_for_window(std::chrono::milliseconds timeout = default_wait);
+    // The program's own window, the client area (after wait_for_window).
+    XWindow window() const;
+    XDisplay* display() const;
+
+    // The window's client area as palette indices (640 by 480), or what kept
+    // it from being read: no window, another size, a colour no palette index has.
+    std::optional<std::vector<std::uint8_t>> frame(std::string& problem);
+    // The client area decoded into cells; throws if it cannot be read.
+    testing::DecodedScreen screen();
+
+    // Polls the window until the decoded screen satisfies `condition`.
+    // `what` describes the condition for the failure message, which also
+    // shows the last screen seen (through `explain`, when given).
+    using ScreenCondition = std::function<bool(const testing::DecodedScreen&)>;
+    using ScreenExplanation = std::function<std::string(const testing::DecodedScreen&)>;
+    ::testing::AssertionResult wait_for_screen(const ScreenCondition& condition, const std::string& what,
+                                               std::chrono::milliseconds timeout = default_wait,
+                                               const ScreenExplanation& explain = nullptr);
+    // Until the screen shows the layout table `expected`.
+    ::testing::AssertionResult wait_for(const ExpectedScreen& expected,
+                                        std::chrono::milliseconds timeout = default_wait);
+    // Until row `row`, from column 1, reads `text` followed by blanks to the
+    // end of the row (colours are not looked at).
+    ::testing::AssertionResult wait_for_row(int row, const std::string& text,
+                                            std::chrono::milliseconds timeout = default_wait);
+
+    // Keyboard input through XTEST, to the window, which must have the focus:
+    // `text` typed character by character, each "\n" as the Return key; `keys`
+    // as xdotool key names, e.g. "Return", "BackSpace", "alt+F4", "q".
+    void type(const std::string& text);
+    void key(const std::string& keys);
+    void key_down(const std::string& keys);
+    void key_up(const std::string& keys);
+    // Mouse clicks with the left button at a point of the desktop, e.g. on
+    // the window manager's title bar.
+    void click(int x, int y, int clicks = 1);
+
+    // Asks the program to close, as a window manager does when the close box
+    // is clicked: a WM_DELETE_WINDOW message of type WM_PROTOCOLS.
+    void close_box();
+
+    // Waits for the program to end; std::nullopt if it still runs.
+    std::optional<ProcessEnd> wait_exit(std::chrono::milliseconds timeout = default_exit_wait);
+    // Whether it ends with `status` within `timeout`.
+    ::testing::AssertionResult exits_with(int status, std::chrono::milliseconds timeout = default_exit_wait);
+    bool running() { return process_->running(); }
+
+    std::string stdout_text() const { return process_->stdout_text(); }
+    std::string stderr_text() const { return process_->stderr_text(); }
+
+private:
+    void start(const EnvironmentChanges& environment);
+    std::optional<XWindow> find_window();
+    void wait_for_focus();
+    void run_xdotool(std::vector<std::string> arguments);
+    std::string ended_report();
+
+    TemporaryDirectory scratch_{"jackpot-app"};
+    XDisplay* display_ = nullptr;  // the test desktop's connection, when on it
+    EnvironmentChanges environment_;
+    std::unique_ptr<ChildProcess> process_;
+    XWindow window_ = 0;
+    bool focus_seen_ = false;
+};
+
+// A fixture that starts the program on the test desktop for each test and
+// waits for its window.
+class JackpotTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app.wait_for_window()); }
+
+    JackpotApp app;
+};
+
+}  // namespace jackpot::e2e

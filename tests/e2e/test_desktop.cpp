@@ -1,0 +1,192 @@
+// Starts and stops the tests' X server and window manager. Xvfb chooses a free
+// display number itself (-displayfd) and reports it once it accepts clients;
+// openbox is ready when it has claimed the screen (the EWMH supporting-window
+// check on the root window). Each step waits at most a few seconds and names
+// what it waited for when it gives up.
+#include "test_desktop.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "x_queries.h"
+
+#include <X11/Xlib.h>
+
+namespace jackpot::e2e {
+
+namespace {
+
+constexpr auto start_timeout = std::chrono::seconds(10);
+constexpr auto stop_grace = std::chrono::milliseconds(2000);
+
+std::unique_ptr<TestDesktop>& instance() {
+    static std::unique_ptr<TestDesktop> desktop;
+    return desktop;
+}
+
+std::optional<std::string>& start_failure() {
+    static std::optional<std::string> failure;
+    return failure;
+}
+
+// Stops the desktop when the whole test run is over.
+class DesktopEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { TestDesktop::shut_down(); }
+};
+
+[[maybe_unused]] const ::testing::Environment* const registered =
+    ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+
+}  // namespace
+
+TestDesktop& TestDesktop::get() {
+    if (start_failure()) throw std::runtime_error(*start_failure());
+    if (!instance()) {
+        try {
+            instance().reset(new TestDesktop());
+        } catch (const std::exception& failure) {
+            start_failure() = std::string("the test desktop could not be started: ") + failure.what();
+            throw std::runtime_error(*start_failure());
+        }
+    }
+    return *instance();
+}
+
+void TestDesktop::shut_down() { instance().reset(); }
+
+TestDesktop::TestDesktop() {
+    install_x_error_handler();
+    start_server();
+    connect();
+    start_window_manager();
+}
+
+TestDesktop::~TestDesktop() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    if (window_manager_) window_manager_->stop(SIGTERM, stop_grace);
+    if (server_) server_->stop(SIGTERM, stop_grace);
+}
+
+void TestDesktop::start_server() {
+    int pipe_ends[2];
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
+    const std::string size =
+        std::to_string(desktop_width) + "x" + std::to_string(desktop_height) + "x24";
+    try {
+        server_ = std::make_unique<ChildProcess>(
+            // -noreset: the server keeps running between clients rather than
+            // resetting, which would refuse connections for a moment.
+            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp",
+                                     "-noreset"},
+            EnvironmentChanges{}, scratch_.path(), "Xvfb", pipe_ends[1]);
+    } catch (...) {
+        ::close(pipe_ends[0]);
+        ::close(pipe_ends[1]);
+        throw;
+    }
+    ::close(pipe_ends[1]);
+
+    // Xvfb writes the display number and a newline once it listens.
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + start_timeout;
+    bool complete = false;
+    while (!complete) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd waiting{pipe_ends[0], POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
+        char c;
+        const ssize_t got = ::read(pipe_ends[0], &c, 1);
+        if (got <= 0) break;  // Xvfb ended without naming a display
+        if (c == '\n') {
+            complete = true;
+        } else {
+            number.push_back(c);
+        }
+    }
+    ::close(pipe_ends[0]);
+    if (!complete || number.empty()) {
+        server_->stop(SIGKILL, std::chrono::milliseconds(0));
+        throw std::runtime_error("Xvfb did not report a display within " +
+                                 std::to_string(start_timeout.count()) + " s; it " + server_->end()->describe() +
+                                 "; " + server_->stderr_for_report());
+    }
+    display_name_ = ":" + number;
+}
+
+void TestDesktop::connect() {
+    const auto deadline = std::chrono::steady_clock::now() + start_timeout;
+    while ((display_ = XOpenDisplay(display_name_.c_str())) == nullptr) {
+        if (!server_->running() || std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error("cannot connect to Xvfb on " + display_name_ + "; " +
+                                     server_->stderr_for_report());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const int width = DisplayWidth(display_, DefaultScreen(display_));
+    const int height = DisplayHeight(display_, DefaultScreen(display_));
+    if (width != desktop_width || height != desktop_height) {
+        throw std::runtime_error("Xvfb's screen is " + std::to_string(width) + "x" + std::to_string(height));
+    }
+}
+
+void TestDesktop::start_window_manager() {
+    EnvironmentChanges changes = environment();
+    // The window manager's default settings, whatever is in the home directory.
+    changes["XDG_CONFIG_HOME"] = scratch_.path();
+    window_manager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"}, changes,
+                                                     scratch_.path(), "openbox");
+    const auto deadline = std::chrono::steady_clock::now() + start_timeout;
+    for (;;) {
+        // A window manager names its check window on the root window and on
+        // the check window itself once it manages the screen.
+        const auto check = long_property(display_, root(), "_NET_SUPPORTING_WM_CHECK", "WINDOW");
+        if (check && check->size() == 1) {
+            const auto self = long_property(display_, (*check)[0], "_NET_SUPPORTING_WM_CHECK", "WINDOW");
+            if (self && self->size() == 1 && (*self)[0] == (*check)[0]) return;
+        }
+        if (!window_manager_->running()) {
+            throw std::runtime_error("openbox " + window_manager_->end()->describe() + "; " +
+                                     window_manager_->stderr_for_report());
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error("openbox did not take over the screen within " +
+                                     std::to_string(start_timeout.count()) + " s; " +
+                                     window_manager_->stderr_for_report());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+Window TestDesktop::root() const { return DefaultRootWindow(display_); }
+
+EnvironmentChanges TestDesktop::environment() const {
+    return EnvironmentChanges{
+        {"DISPLAY", display_name_},
+        // Nothing may steer the program to another display system.
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+    };
+}
+
+std::string unused_display_name() {
+    for (int number = 100; number < 1000; ++number) {
+        const std::string n = std::to_string(number);
+        if (::access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 && ::access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0) {
+            return ":" + n;
+        }
+    }
+    throw std::runtime_error("no free X display number between 100 and 999");
+}
+
+}  // namespace jackpot::e2e

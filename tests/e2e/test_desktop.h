@@ -1,0 +1,60 @@
+// The desktop the end-to-end tests run the program on: a virtual X server
+// (Xvfb, 1024 by 768, 24-bit colour, on a display number it picks itself)
+// with a window manager (openbox), started once for the whole test executable
+// on first use and stopped when the tests end. The tests talk to it through
+// one Xlib connection of their own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "child_process.h"
+#include "x_queries.h"
+
+namespace jackpot::e2e {
+
+inline constexpr int desktop_width = 1024;
+inline constexpr int desktop_height = 768;
+
+class TestDesktop {
+public:
+    // The running desktop, started on the first call. Throws
+    // std::runtime_error, naming what failed, if it cannot be started; later
+    // calls repeat the same failure without trying again.
+    static TestDesktop& get();
+    // Stops the desktop if it was started (at the end of the test run).
+    static void shut_down();
+
+    ~TestDesktop();
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+
+    // The DISPLAY value of the virtual server, e.g. ":1".
+    const std::string& display_name() const { return display_name_; }
+    // The tests' own connection to it.
+    XDisplay* display() const { return display_; }
+    XWindow root() const;
+    // A directory for the output of the programs the tests start.
+    const std::string& scratch_directory() const { return scratch_.path(); }
+
+    // The environment changes that put a child on this desktop.
+    EnvironmentChanges environment() const;
+
+private:
+    TestDesktop();
+    void start_server();
+    void connect();
+    void start_window_manager();
+
+    TemporaryDirectory scratch_{"jackpot-e2e"};
+    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> window_manager_;
+    std::string display_name_;
+    XDisplay* display_ = nullptr;
+};
+
+// A DISPLAY value that names no running X server, for the tests of the
+// program started without a display.
+std::string unused_display_name();
+
+}  // namespace jackpot::e2e

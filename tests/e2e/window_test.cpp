@@ -1,0 +1,212 @@
+// The program's window as a person meets it: its size, title and place on the
+// desktop, that it cannot be resized or maximised, the title screen it shows,
+// its close box, and what happens when there is no display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "jackpot_app.h"
+#include "program_screens.h"
+#include "test_desktop.h"
+#include "x_queries.h"
+
+namespace jackpot::e2e {
+namespace {
+
+using WindowTest = JackpotTest;
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "" : " ") + name;
+    return text.empty() ? "(none)" : text;
+}
+
+TEST_F(WindowTest, ClientAreaIs640By480AndTitledWithTheProgramName) {
+    XDisplay* x = app.display();
+    const auto area = screen_rectangle(x, app.window());
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->width, 640);
+    EXPECT_EQ(area->height, 480);
+
+    EXPECT_EQ(text_property(x, app.window(), "WM_NAME", "STRING"), "jackpot");
+    EXPECT_EQ(text_property(x, app.window(), "_NET_WM_NAME", "UTF8_STRING"), "jackpot");
+}
+
+TEST_F(WindowTest, HasAFixedSizeThatTheWindowManagerOffersNoWayToChange) {
+    XDisplay* x = app.display();
+    const auto limits = size_limits(x, app.window());
+    ASSERT_TRUE(limits) << "the window has no WM_NORMAL_HINTS";
+    EXPECT_EQ(limits->smallest, std::pair(640, 480));
+    EXPECT_EQ(limits->largest, std::pair(640, 480));
+
+    const auto actions = atom_list_property(x, app.window(), "_NET_WM_ALLOWED_ACTIONS");
+    for (const char* action :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+        EXPECT_FALSE(contains(actions, action)) << action << " is allowed; allowed actions: " << joined(actions);
+    }
+    for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MOVE"}) {
+        EXPECT_TRUE(contains(actions, action)) << action << " is not allowed; allowed actions: " << joined(actions);
+    }
+}
+
+// The ways a person asks the desktop to make a window bigger. Each must leave
+// the window as it was: framed, 640 by 480, in the same place.
+struct SizeGesture {
+    const char* name;
+    void (*perform)(JackpotApp& app, const Rectangle& client, long title_height);
+};
+
+const SizeGesture size_gestures[] = {
+    {"MaximiseRequest",
+     [](JackpotApp& app, const Rectangle&, long) {
+         request_state(app.display(), app.window(), true, "_NET_WM_STATE_MAXIMIZED_VERT",
+                       "_NET_WM_STATE_MAXIMIZED_HORZ");
+     }},
+    {"FullScreenRequest",
+     [](JackpotApp& app, const Rectangle&, long) {
+         request_state(app.display(), app.window(), true, "_NET_WM_STATE_FULLSCREEN");
+     }},
+    {"TitleBarDoubleClick",
+     [](JackpotApp& app, const Rectangle& client, long title_height) {
+         app.click(client.x + client.width / 2, client.y - static_cast<int>(title_height) / 2, 2);
+     }},
+};
+
+void PrintTo(const SizeGesture& gesture, std::ostream* out) { *out << gesture.name; }
+
+class SizeGestureTest : public JackpotTest, public ::testing::WithParamInterface<SizeGesture> {};
+
+TEST_P(SizeGestureTest, LeavesTheWindowAsItWas) {
+    XDisplay* x = app.display();
+    const auto before = screen_rectangle(x, app.window());
+    ASSERT_TRUE(before);
+    const auto extents = long_property(x, app.window(), "_NET_FRAME_EXTENTS", "CARDINAL");
+    ASSERT_TRUE(extents && extents->size() == 4) << "the window manager gave no _NET_FRAME_EXTENTS";
+
+    GetParam().perform(app, *before, static_cast<long>((*extents)[2]));
+
+    // The window manager handles requests in order: once a later one (keep
+    // the window above) shows in the window's state, the gesture has been
+    // dealt with. The program may then undo what the window manager did.
+    request_state(x, app.window(), true, "_NET_WM_STATE_ABOVE");
+    ASSERT_TRUE(wait_until(
+        [&] { return contains(atom_list_property(x, app.window(), "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); },
+        default_wait))
+        << "the window manager did not act on a request to keep the window above";
+    std::vector<std::string> states;
+    std::optional<Rectangle> after;
+    const bool unchanged = wait_until(
+        [&] {
+            states = atom_list_property(x, app.window(), "_NET_WM_STATE");
+            after = screen_rectangle(x, app.window());
+            return after == before && !contains(states, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                   !contains(states, "_NET_WM_STATE_MAXIMIZED_HORZ") && !contains(states, "_NET_WM_STATE_FULLSCREEN");
+        },
+        default_wait);
+    EXPECT_TRUE(unchanged) << "the client area was " << describe(*before) << ", now "
+                           << (after ? describe(*after) : "gone") << "; window state: " << joined(states);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, SizeGestureTest, ::testing::ValuesIn(size_gestures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, IsCentredOnTheDesktop) {
+    XDisplay* x = app.display();
+    const auto area = screen_rectangle(x, app.window());
+    ASSERT_TRUE(area);
+    // The window manager's frame (title bar, borders) may shift the client
+    // area from the exact centre, by at most the frame's own size.
+    const auto extents = long_property(x, app.window(), "_NET_FRAME_EXTENTS", "CARDINAL");
+    ASSERT_TRUE(extents && extents->size() == 4) << "the window manager gave no _NET_FRAME_EXTENTS";
+    const long left = static_cast<long>((*extents)[0]);
+    const long right = static_cast<long>((*extents)[1]);
+    const long top = static_cast<long>((*extents)[2]);
+    const long bottom = static_cast<long>((*extents)[3]);
+    const long centre_x = area->x + area->width / 2;
+    const long centre_y = area->y + area->height / 2;
+    EXPECT_LE(std::labs(centre_x - desktop_width / 2), left + right)
+        << "client area from x " << area->x << ", frame " << left << "+" << right;
+    EXPECT_LE(std::labs(centre_y - desktop_height / 2), top + bottom)
+        << "client area from y " << area->y << ", frame " << top << "+" << bottom;
+}
+
+TEST_F(WindowTest, ShowsTheTitleScreen) { EXPECT_TRUE(wait_for_title_screen(app)); }
+
+constexpr const char choice_prompt[] = "   Use your own numbers (y or n) ? ";
+
+TEST_F(WindowTest, CloseBoxWhileTheChoicePromptWaitsHasNoEffect) {
+    // A window manager sends WM_DELETE_WINDOW only to a window that asks for it.
+    EXPECT_TRUE(contains(atom_list_property(app.display(), app.window(), "WM_PROTOCOLS"), "WM_DELETE_WINDOW"));
+    ASSERT_TRUE(wait_for_title_screen(app));
+    ASSERT_TRUE(app.wait_for_row(14, choice_prompt));
+
+    app.close_box();
+    // The key typed after the click is handled after it: once it shows, the
+    // click has been dealt with.
+    app.type("y");
+
+    ASSERT_TRUE(app.wait_for_row(14, std::string(choice_prompt) + "y"));
+    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(wait_for_title_screen(app));
+}
+
+TEST_F(WindowTest, CloseBoxDuringTheSearchEndsTheProgramWithStatus0) {
+    ASSERT_TRUE(app.wait_for_row(14, choice_prompt));
+    app.type("n\n");
+    ASSERT_TRUE(app.wait_for_screen(
+        [](const testing::DecodedScreen& s) { return s.text(15, 1, 17) == "   'Lucky Dip' = "; },
+        "the random pick on row 15"));
+
+    // The search polls for the click after every draw; should the search have
+    // found its match already, the closing prompt takes the click as its key
+    // and ends the program too.
+    app.close_box();
+
+    EXPECT_TRUE(app.exits_with(0));
+}
+
+// Started where no window can be opened, the program says why on one line of
+// stderr and stops with status 1 instead of waiting for keys that cannot come.
+struct NoDisplayCase {
+    const char* name;
+    bool display_set;  // DISPLAY names a display that does not exist; else unset
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, PrintsOneLineOnStderrAndExitsWithStatus1) {
+    EnvironmentChanges environment{
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+    };
+    if (GetParam().display_set) environment["DISPLAY"] = unused_display_name();
+    JackpotApp app(environment);
+
+    EXPECT_TRUE(app.exits_with(1, default_wait));
+    const std::string message = app.stderr_text();
+    ASSERT_FALSE(message.empty()) << "nothing on stderr";
+    EXPECT_EQ(message.back(), '\n') << "stderr: " << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << "stderr: " << message;
+    EXPECT_NE(message.find_first_not_of(" \t\n"), std::string::npos) << "a blank line on stderr";
+    EXPECT_EQ(app.stdout_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
+                         ::testing::Values(NoDisplayCase{"DisplayUnset", false},
+                                           NoDisplayCase{"DisplayMissing", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace jackpot::e2e
