@@ -2,6 +2,8 @@
 // ticket comes up. The command line is accepted and ignored.
 #include <cstdlib>
 
+#include "random/clock.h"
+#include "random/random_source.h"
 #include "screen/platform_sdl.h"
 #include "screen/screen.h"
 #include "simulation/program.h"
@@ -17,6 +19,8 @@ int main(int, char**) {
     // is registered after they are made and therefore runs before they go.
     static jackpot::SdlPlatform platform;
     static jackpot::Screen screen(platform);
-    static jackpot::Program program{screen, exit_process, {}, {}};
+    static jackpot::SystemClock clock;
+    static jackpot::RandomSource random;
+    static jackpot::Program program(screen, random, clock, exit_process);
     jackpot::run_program(program);
 }

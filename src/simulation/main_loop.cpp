@@ -7,7 +7,10 @@
 #include "screen/key_queue.h"
 #include "screen/screen.h"
 #include "screen/text_output.h"
+#include "simulation/jackpot_search.h"
+#include "simulation/play_dialogue.h"
 #include "simulation/program.h"
+#include "simulation/run_cycle.h"
 
 namespace jackpot {
 
@@ -46,8 +49,10 @@ void show_title(Screen& screen) {
 }
 
 void end_program(Program& program) {
-    program.close_key.clear();
-    program.close_key.shrink_to_fit();
+    for (std::string* text : {&program.close_key, &program.answer}) {
+        text->clear();
+        text->shrink_to_fit();
+    }
     program.exit(0);
     std::abort();  // an exit function that returns is a broken seam
 }
@@ -66,14 +71,11 @@ void run_program(Program& program) {
     program.close_key = close_request;
 
     for (;;) {
+        start_run(program);
         show_title(screen);
-        // Until the play dialogue exists the run waits here; the close box ends
-        // the program.
-        for (;;) {
-            wait_key(screen);
-            std::string key = poll_key(screen);
-            if (key == program.close_key) end_program(program);
-        }
+        program.ticket = choose_ticket(program);
+        jackpot_search(program, program.ticket);
+        finish_run(program);
     }
 }
 

@@ -1,16 +1,20 @@
 // The values that live as long as the program: the screen and the services the
 // runs use, the run's Ticket, the close request's key string and the values the
 // stages of a run work on. Created once at start-up by main (or by a test) and
-// handed to every stage.
+// handed to every stage; no run reads a value before it has written it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "screen/line_items.h"
 #include "simulation/ticket.h"
 
 namespace jackpot {
 
+class Clock;
+class RandomSource;
 class Screen;
 
 // Ends the process with a status; the shipped one is std::exit, a test's one
@@ -18,11 +22,29 @@ class Screen;
 using ExitFunction = void (*)(int status);
 
 struct Program {
+    Program(Screen& screen, RandomSource& random, Clock& clock, ExitFunction exit)
+        : screen(screen), random(random), clock(clock), exit(exit) {}
+
     Screen& screen;
+    RandomSource& random;
+    Clock& clock;
     ExitFunction exit;
 
     Ticket ticket{};
     std::string close_key;
+
+    // The play dialogue's values.
+    InputLine input_line;
+    std::string answer;
+    std::array<std::int32_t, 6> entered_numbers{};
+    Ticket lucky_pick{};
+
+    // The search's values.
+    Draw draw{};
+    std::int32_t draw_count = 0;
+    float start_time = 0;
+    float end_time = 0;
+    float elapsed_time = 0;
 };
 
 // The program's entry point: opens the screen and performs runs until a way out

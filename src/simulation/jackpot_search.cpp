@@ -1,0 +1,76 @@
+// The jackpot search and its report. The clock is read, as a single-precision
+// number, right before the first draw and right after the matching one; the
+// elapsed time is their difference, also in single precision.
+#include "simulation/jackpot_search.h"
+
+#include "random/clock.h"
+#include "screen/key_queue.h"
+#include "screen/number_format.h"
+#include "screen/text_output.h"
+#include "simulation/draw_generator.h"
+#include "simulation/program.h"
+
+namespace jackpot {
+
+namespace {
+
+constexpr std::int32_t draws_per_progress_line = 1000000;
+
+void print_progress_line(Screen& screen, std::int32_t draw_count) {
+    print_tab(screen, 3);
+    print_int(screen, draw_count, 0);
+    print_text(screen, " draws", true);
+}
+
+void print_report(Screen& screen, std::int32_t draw_count, float elapsed_time) {
+    print_newline(screen);
+    set_color(screen, 4);
+    print_tab(screen, 3);
+    print_text(screen, "Numbers matched - JACKPOT WON!", true);
+    set_color(screen, 15);
+    print_tab(screen, 3);
+    print_text(screen, "Draws until match = ", false);
+    print_int(screen, draw_count, 1);
+    print_newline(screen);
+    set_color(screen, 21);
+    print_text(screen, "  Time taken = ", false);
+    print_fixed(screen, "##.##", elapsed_time, 0);
+    print_text(screen, " seconds", true);
+    print_newline(screen);
+    print_newline(screen);
+    set_color(screen, 15);
+    print_tab(screen, 3);
+    print_text(screen, "Press ", false);
+    set_color(screen, 4);
+    print_text(screen, "Q", false);
+    set_color(screen, 15);
+    print_text(screen, " to quit or any other key to re-run... ", true);
+}
+
+}  // namespace
+
+void jackpot_search(Program& program, const Ticket& ticket) {
+    Screen& screen = program.screen;
+    program.start_time = static_cast<float>(program.clock.clock_seconds());
+    // Counted unsigned so that a search beyond 2^31 draws wraps instead of
+    // overflowing; shown as the signed count.
+    std::uint32_t draw_count = 0;
+    std::int32_t progress_count = 1;
+    for (;;) {
+        draw_numbers(program.random, program.draw);
+        ++draw_count;
+        ++progress_count;
+        if (progress_count == draws_per_progress_line + 1) {
+            print_progress_line(screen, static_cast<std::int32_t>(draw_count));
+            progress_count = 1;
+        }
+        if (poll_key(screen) == program.close_key) end_program(program);
+        if (program.draw == ticket) break;
+    }
+    program.end_time = static_cast<float>(program.clock.clock_seconds());
+    program.elapsed_time = program.end_time - program.start_time;
+    program.draw_count = static_cast<std::int32_t>(draw_count);
+    print_report(screen, program.draw_count, program.elapsed_time);
+}
+
+}  // namespace jackpot

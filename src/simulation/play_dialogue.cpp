@@ -1,0 +1,109 @@
+// The play dialogue. Every line is in colour 15 except the first line of each
+// error message, in colour 40.
+#include "simulation/play_dialogue.h"
+
+#include <string>
+
+#include "screen/line_input.h"
+#include "screen/line_items.h"
+#include "screen/number_format.h"
+#include "screen/text_output.h"
+#include "simulation/draw_generator.h"
+#include "simulation/program.h"
+
+namespace jackpot {
+
+namespace {
+
+constexpr int text_colour = 15;
+constexpr int error_colour = 40;
+
+void print_message_pair(Screen& screen, const char* first_line, const char* second_line) {
+    print_newline(screen);
+    set_color(screen, error_colour);
+    print_tab(screen, 4);
+    print_text(screen, first_line, true);
+    set_color(screen, text_colour);
+    print_tab(screen, 4);
+    print_text(screen, second_line, true);
+}
+
+bool has_duplicate(const std::array<std::int32_t, 6>& numbers) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        for (std::size_t j = i + 1; j < numbers.size(); ++j) {
+            if (numbers[i] == numbers[j]) return true;
+        }
+    }
+    return false;
+}
+
+bool out_of_range(const std::array<std::int32_t, 6>& numbers) {
+    for (std::int32_t number : numbers) {
+        if (number < 1 || number > 49) return true;
+    }
+    return false;
+}
+
+void print_closing_lines(Screen& screen) {
+    print_newline(screen);
+    print_newline(screen);
+    set_color(screen, text_colour);
+}
+
+}  // namespace
+
+Ticket read_own_numbers(Program& program) {
+    Screen& screen = program.screen;
+    for (;;) {
+        print_tab(screen, 3);
+        print_text(screen, " Please enter 6 numbers (1 to 49) -", true);
+        print_newline(screen);
+        for (int k = 1; k <= 6; ++k) {
+            const std::string prompt = "    " + std::to_string(k) + ": ";
+            read_line(screen, program.input_line, prompt, false, true);
+            program.entered_numbers[k - 1] = read_int(program.input_line);
+        }
+        if (has_duplicate(program.entered_numbers)) {
+            print_message_pair(screen, "Number duplication or non-numbers present!", "6 unique numbers required.");
+            continue;
+        }
+        if (out_of_range(program.entered_numbers)) {
+            print_message_pair(screen, "Incorrect number range used!", "Numbers must be in the range 1 to 49.");
+            continue;
+        }
+        Ticket ticket = program.entered_numbers;
+        sort_numbers(ticket);
+        print_newline(screen);
+        print_tab(screen, 3);
+        for (std::int32_t number : ticket) print_int(screen, number, 0);
+        return ticket;
+    }
+}
+
+Ticket choose_ticket(Program& program) {
+    Screen& screen = program.screen;
+    for (;;) {
+        read_line(screen, program.input_line, "   Use your own numbers (y or n) ", true, true);
+        program.answer = to_lower(read_text_item(program.input_line));
+        if (compare_strings(program.answer, "q") == 0) end_program(program);
+        if (compare_strings(program.answer, "n") == 0) {
+            lucky_dip(program.random, program.lucky_pick);
+            print_tab(screen, 3);
+            print_text(screen, " 'Lucky Dip' = ", false);
+            for (std::size_t i = 0; i < program.lucky_pick.size(); ++i) {
+                print_int(screen, program.lucky_pick[i], i + 1 == program.lucky_pick.size() ? 1 : 0);
+            }
+            const Ticket ticket = program.lucky_pick;
+            print_closing_lines(screen);
+            return ticket;
+        }
+        if (compare_strings(program.answer, "y") == 0) {
+            const Ticket ticket = read_own_numbers(program);
+            print_closing_lines(screen);
+            return ticket;
+        }
+        // Any other answer, the empty one included: ask again on the next line.
+    }
+}
+
+}  // namespace jackpot

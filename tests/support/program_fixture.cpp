@@ -1,0 +1,147 @@
+#include "support/program_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "screen/key_queue.h"
+
+namespace jackpot::testing {
+
+namespace {
+
+struct ProgramExit {
+    int status;
+};
+
+constexpr int q_key_position = 20;  // the Q key as the platform numbers it
+
+}  // namespace
+
+void ScriptedClock::set_readings(std::vector<double> readings) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    readings_ = std::move(readings);
+    next_ = 0;
+}
+
+double ScriptedClock::clock_seconds() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++calls_;
+    const double reading = readings_[std::min(next_, readings_.size() - 1)];
+    ++next_;
+    return reading;
+}
+
+int ScriptedClock::calls() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return calls_;
+}
+
+void ProgramTest::exit_by_throwing(int status) { throw ProgramExit{status}; }
+
+ProgramTest::~ProgramTest() {
+    if (program_thread_.joinable()) {
+        if (!program_ended()) fail_hard("the program was still running at the end of the test");
+        program_thread_.join();
+    }
+}
+
+void ProgramTest::start_program() {
+    program_thread_ = std::thread([this] {
+        try {
+            run_program(program);
+        } catch (const ProgramExit& exit) {
+            exit_status_ = exit.status;
+        }
+    });
+}
+
+int ProgramTest::wait_exit(std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!program_ended()) {
+        if (std::chrono::steady_clock::now() > deadline) fail_hard("the program did not end");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    program_thread_.join();
+    return exit_status_;
+}
+
+void ProgramTest::fail_hard(const std::string& why) {
+    // The program thread cannot be stopped from outside; end the test process
+    // with what the screen shows instead of hanging.
+    std::fprintf(stderr, "%s; the screen shows:\n%s\n", why.c_str(), screen_now().dump().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void ProgramTest::wait_for(const std::function<bool(const DecodedScreen&)>& predicate, const std::string& what,
+                           std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (predicate(screen_now())) return;
+        if (program_ended()) fail_hard("the program ended while waiting for " + what);
+        if (std::chrono::steady_clock::now() > deadline) fail_hard("timed out waiting for " + what);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void ProgramTest::wait_for_row(int row, const std::string& text) {
+    wait_for([&](const DecodedScreen& shown) { return shown.row_text(row) == text; },
+             "row " + std::to_string(row) + " to show \"" + text + "\"");
+}
+
+int ProgramTest::wait_for_text(const std::string& text) {
+    int found = 0;
+    wait_for(
+        [&](const DecodedScreen& shown) {
+            for (int row = 1; row <= 30; ++row) {
+                if (shown.row_text(row).find(text) != std::string::npos) {
+                    found = row;
+                    return true;
+                }
+            }
+            return false;
+        },
+        "\"" + text + "\"");
+    return found;
+}
+
+void ProgramTest::wait_queue_empty() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (screen.key_queue.maybe_waiting()) {
+        if (program_ended()) return;
+        if (std::chrono::steady_clock::now() > deadline) fail_hard("the program took no key");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void ProgramTest::type(const std::string& bytes) {
+    for (char byte : bytes) {
+        wait_queue_empty();
+        queue_key(static_cast<std::uint8_t>(byte));
+    }
+    wait_queue_empty();
+}
+
+void ProgramTest::queue_key(std::int32_t code) {
+    ScreenLock hold(screen);
+    screen.key_queue.put_key(code);
+}
+
+void ProgramTest::click_close_box() {
+    RawEvent event;
+    event.kind = RawEventKind::close_box;
+    platform.push_event(event);
+}
+
+void ProgramTest::hold_q(bool held) {
+    platform.set_key_held(q_key_position, held);
+    platform.wait_passes(2);
+}
+
+std::vector<std::string> rows_of(const DecodedScreen& shown, int first_row, int last_row) {
+    std::vector<std::string> rows;
+    for (int row = first_row; row <= last_row; ++row) rows.push_back(shown.row_text(row));
+    return rows;
+}
+
+}  // namespace jackpot::testing

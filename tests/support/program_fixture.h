@@ -1,0 +1,88 @@
+// Whole runs of the program on the headless platform, with a scripted clock and
+// an exit that the test observes. The program runs on a thread of its own, as
+// the program thread; the test acts as the user: it waits for what the screen
+// shows and types keys into the key queue.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "random/clock.h"
+#include "random/random_source.h"
+#include "screen/screen.h"
+#include "simulation/program.h"
+#include "support/headless_platform.h"
+#include "support/screen_decoder.h"
+
+namespace jackpot::testing {
+
+// Gives the readings it was set up with, in order, then repeats the last one.
+class ScriptedClock : public Clock {
+public:
+    void set_readings(std::vector<double> readings);
+    double clock_seconds() override;
+    int calls() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<double> readings_{1.0};
+    std::size_t next_ = 0;
+    int calls_ = 0;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ~ProgramTest() override;
+
+    // Starts run_program on its own thread.
+    void start_program();
+    // Waits until the program has ended and returns its exit status. A program
+    // still running after the timeout fails the test process at once, with the
+    // screen, rather than hang.
+    int wait_exit(std::chrono::seconds timeout = std::chrono::seconds(30));
+    bool program_ended() const { return exit_status_.load() >= 0; }
+
+    // Waits until predicate holds for the decoded screen; gives up with the
+    // screen after the timeout (fatal, as above).
+    void wait_for(const std::function<bool(const DecodedScreen&)>& predicate, const std::string& what,
+                  std::chrono::seconds timeout = std::chrono::seconds(30));
+    void wait_for_row(int row, const std::string& text);
+    // Waits until some row shows text, and returns that row.
+    int wait_for_text(const std::string& text);
+
+    // Types the bytes as key codes, one at a time, each once the queue is empty.
+    void type(const std::string& bytes);
+    // Queues one key code without waiting.
+    void queue_key(std::int32_t code);
+    // The key queue is empty (the program has taken every key).
+    void wait_queue_empty();
+    void click_close_box();
+    void hold_q(bool held);
+
+    DecodedScreen screen_now() { return decode_screen(screen); }
+    [[noreturn]] void fail_hard(const std::string& why);
+
+    HeadlessPlatform platform;
+    Screen screen{platform};
+    ScriptedClock clock;
+    RandomSource random;
+    Program program{screen, random, clock, &exit_by_throwing};
+
+private:
+    static void exit_by_throwing(int status);
+    std::thread program_thread_;
+    std::atomic<int> exit_status_{-1};
+};
+
+// Rows of the decoded screen as text, for comparisons of whole areas.
+std::vector<std::string> rows_of(const DecodedScreen& shown, int first_row, int last_row);
+
+}  // namespace jackpot::testing
