@@ -9,6 +9,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +98,52 @@ bool start_video(std::string& error) {
     if (error.empty()) error = "no video driver available";
     SDL_Quit();
     return false;
+}
+
+// The window never goes full screen: a window manager may still offer the
+// command (SDL does not hear of it), so when the window's state says full screen
+// the manager is asked to take that back.
+void refuse_full_screen(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const ::Window x_window = info.info.x11.window;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, x_window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &remaining,
+                           &data) != Success) {
+        return;
+    }
+    bool is_full_screen = false;
+    if (data != nullptr) {
+        if (type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            is_full_screen = std::find(atoms, atoms + count, full_screen) != atoms + count;
+        }
+        XFree(data);
+    }
+    if (!is_full_screen) return;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = x_window;
+    request.xclient.message_type = state;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 0;  // remove
+    request.xclient.data.l[1] = static_cast<long>(full_screen);
+    request.xclient.data.l[3] = 1;  // from a normal application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display);
+#else
+    (void)window;
+#endif
 }
 
 std::uint32_t modifier_bits(Uint16 mod) {
@@ -231,10 +280,14 @@ bool SdlPlatform::poll_event(RawEvent& event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 event.kind = RawEventKind::deactivated;
                 return true;
+            case SDL_WINDOWEVENT_MOVED:
+                refuse_full_screen(s.window);
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                refuse_full_screen(s.window);
                 event.kind = RawEventKind::repaint;
                 return true;
             case SDL_WINDOWEVENT_MAXIMIZED:
@@ -258,6 +311,10 @@ bool SdlPlatform::poll_event(RawEvent& event) {
 void SdlPlatform::held_keys(std::array<bool, platform_key_count>& held) {
     held.fill(false);
     if (state_->window == nullptr) return;
+    // Fetch what the display has sent so far, so that the state is that of
+    // this moment: a key that went down since the last pass counts as held now,
+    // together with the key message that the same pass then handles.
+    SDL_PumpEvents();
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     count = std::min(count, platform_key_count);
