@@ -188,6 +188,8 @@ bool SdlPlatform::open_window(const std::string& title, int width, int height) {
     // The screen saver is switched off below and restored at close; SDL is not
     // to touch it on its own.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Alt+F4 is a key like any other here; only the close box closes.
+    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
     if (!start_video(s.error)) return false;
     s.video_started = true;
     s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
