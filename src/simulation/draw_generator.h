@@ -16,16 +16,15 @@ namespace jackpot {
 class RandomSource;
 
 // The number for one generator word y: 1 + 3y / 2^28 rounded half to even,
-// computed in integers (the same value as the real arithmetic above).
+// computed in integers (the same value as the real arithmetic of next_number).
 constexpr std::int32_t number_for_word(std::uint32_t y) {
-    // floor((3y + 2^27) / 2^28) without leaving 32 bits: with y = 4h + b,
-    // it is floor((3h + 2^25 + floor(3b / 4)) / 2^26).
-    const std::uint32_t h = y >> 2;
-    const std::uint32_t b = y & 3u;
-    const std::uint32_t rounded_up = ((3u * h + (1u << 25) + ((3u * b) >> 2)) >> 26) + 1u;
-    // An exact half (the low 28 bits of y are 2^27) goes to the even neighbour.
-    const bool exact_half = (y & 0x0fffffffu) == 0x08000000u;
-    return static_cast<std::int32_t>(exact_half ? (rounded_up & ~1u) : rounded_up);
+    // Rounded half up: floor((3y + 2^27) / 2^28) + 1, which stays within 32 bits
+    // as floor((floor(3y / 4) + 2^25) / 2^26) + 1, with floor(3y / 4) = y - ceil(y / 4).
+    const std::uint32_t three_quarters = y - (y >> 2) - ((y & 3u) != 0 ? 1u : 0u);
+    const std::uint32_t rounded_up = (three_quarters + (1u << 25) + (1u << 26)) >> 26;
+    // The exact halves are the odd multiples of 2^27; half of them have an odd
+    // upper neighbour (the low 29 bits of y are 2^27) and go down to the even one.
+    return static_cast<std::int32_t>(rounded_up - ((y & 0x1fffffffu) == 0x08000000u ? 1u : 0u));
 }
 
 // One number from 1 to 49; takes exactly one value of the source.

@@ -1,13 +1,20 @@
-// The block kernels of the draw search and its closer look at single draws.
+// The block kernels of the draw search, the pipeline of two blocks, and the
+// closer look at single draws.
 //
-// A block is made in three vector passes over the generator state:
+// A block is made in vector passes over a generator state:
 //   1. each word is tempered and turned into its number in integers;
-//   2. bit 7 of each number is set when the ticket holds it;
+//   2. the numbers the ticket holds are marked;
 //   3. for each position the length of the draw that starts there is worked out
 //      from the eight numbers from it on, by comparing each with those before it.
-// Each pass is written once and built for three instruction sets (SSE2, AVX2,
-// AVX-512); the processor is asked once which it has.
+// The SSE2 and AVX2 kernels share one source on byte vectors and make the next
+// block in one stage. The AVX-512 kernel keeps the comparisons as 64-bit masks of
+// positions (each number is compared once with the seven before it, and the masks
+// are shifted to the draws' starts) and makes the next block in eleven stages of
+// about 64 words, regenerating the generator state as it goes.
+// The processor is asked once which instruction sets it has.
 #include "simulation/draw_search.h"
+
+#include <immintrin.h>
 
 #include <cstring>
 
@@ -17,47 +24,70 @@ namespace jackpot {
 
 namespace {
 
-constexpr std::uint8_t in_ticket_flag = 0x80;
-constexpr std::uint8_t number_bits = 0x3f;
+constexpr int state_size = RandomSource::state_size;
+constexpr int shift_size = 397;
+constexpr int split = state_size - shift_size;  // 227: from here the far word is a new one
+constexpr std::uint32_t upper_mask = 0x80000000u;
+constexpr std::uint32_t lower_mask = 0x7fffffffu;
+constexpr std::uint32_t twist_matrix = 0x9908b0dfu;
+
+[[gnu::always_inline]] inline std::uint32_t twist(std::uint32_t current, std::uint32_t next, std::uint32_t far) {
+    const std::uint32_t y = (current & upper_mask) | (next & lower_mask);
+    return far ^ (y >> 1) ^ ((0u - (y & 1u)) & twist_matrix);
+}
+
+// The MT19937 regeneration of `from` into `to`, the state after it.
+[[gnu::always_inline]] inline void regenerate_into(const std::uint32_t* __restrict from, std::uint32_t* __restrict to) {
+    for (int i = 0; i < split; ++i) to[i] = twist(from[i], from[i + 1], from[i + shift_size]);
+    for (int i = split; i < state_size - 1; ++i) to[i] = twist(from[i], from[i + 1], to[i - split]);
+    to[state_size - 1] = twist(from[state_size - 1], to[0], to[shift_size - 1]);
+}
 
 // Pass 1: the number of every word of the state.
 [[gnu::always_inline]] inline void make_numbers(const std::uint32_t* state, std::uint8_t* numbers) {
-    for (int i = 0; i < SearchBlock::size; ++i) {
+    for (int i = 0; i < state_size; ++i) {
         numbers[i] = static_cast<std::uint8_t>(number_for_word(RandomSource::temper(state[i])));
     }
 }
 
-// Passes 2 and 3 on byte vectors of `width` bytes.
-template <int width>
-[[gnu::always_inline]] inline void mark_and_step(const TicketKey& key, std::uint8_t* numbers, std::uint8_t* steps) {
-    using Bytes = std::int8_t __attribute__((vector_size(width)));
-    const auto load = [](const std::uint8_t* from) {
-        Bytes v;
-        std::memcpy(&v, from, sizeof v);
-        return v;
-    };
-    const auto store = [](std::uint8_t* to, Bytes v) { std::memcpy(to, &v, sizeof v); };
+// Byte vectors for SSE2 and AVX2.
+typedef std::int8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::int8_t Bytes32 __attribute__((vector_size(32)));
 
-    // Pass 2: the ticket's numbers. The flag travels with the number, so equal
-    // numbers stay equal bytes.
+// Passes 2 and 3 on byte vectors of one of these types. Loads and stores go
+// through memcpy: the positions are not aligned.
+template <typename Bytes>
+[[gnu::always_inline]] inline void mark_and_step(const TicketKey& key, SearchBlock& block) {
+    constexpr int width = sizeof(Bytes);
+    const std::uint8_t* numbers = block.numbers();
+    std::uint8_t* flags = block.ticket_flags.data();
+
+    // Pass 2: -1 for a number the ticket holds.
     Bytes ticket[6];
     for (int k = 0; k < 6; ++k) ticket[k] = Bytes{} + static_cast<std::int8_t>(key.numbers[static_cast<std::size_t>(k)]);
-    for (int i = 0; i < SearchBlock::size; i += width) {
-        const Bytes n = load(numbers + i);
+    for (int i = 0; i < state_size; i += width) {
+        Bytes n;
+        std::memcpy(&n, numbers + i, width);
         Bytes held = (n == ticket[0]) | (n == ticket[1]) | (n == ticket[2]);
         held |= (n == ticket[3]) | (n == ticket[4]) | (n == ticket[5]);
-        store(numbers + i, n | (held & static_cast<std::int8_t>(in_ticket_flag)));
+        std::memcpy(flags + i, &held, width);
     }
 
     // Pass 3. repeat_k: number k (0 to 7) of the draw repeats an earlier one.
     // The draw is six words long without a repeat among its first six numbers,
     // seven with exactly one there and a new seventh, eight when two of its first
     // eight numbers repeat and the eighth does not; otherwise it needs the closer
-    // look, as does a draw whose first six numbers all carry the ticket flag.
+    // look, as does a draw whose first six numbers all belong to the ticket.
     for (int i = 0; i < SearchBlock::checked_positions; i += width) {
-        const std::uint8_t* p = numbers + i;
-        const Bytes n0 = load(p), n1 = load(p + 1), n2 = load(p + 2), n3 = load(p + 3);
-        const Bytes n4 = load(p + 4), n5 = load(p + 5), n6 = load(p + 6), n7 = load(p + 7);
+        Bytes n0, n1, n2, n3, n4, n5, n6, n7;
+        std::memcpy(&n0, numbers + i, width);
+        std::memcpy(&n1, numbers + i + 1, width);
+        std::memcpy(&n2, numbers + i + 2, width);
+        std::memcpy(&n3, numbers + i + 3, width);
+        std::memcpy(&n4, numbers + i + 4, width);
+        std::memcpy(&n5, numbers + i + 5, width);
+        std::memcpy(&n6, numbers + i + 6, width);
+        std::memcpy(&n7, numbers + i + 7, width);
         const Bytes repeat1 = n1 == n0;
         const Bytes repeat2 = (n2 == n0) | (n2 == n1);
         const Bytes repeat3 = (n3 == n0) | (n3 == n1) | (n3 == n2);
@@ -72,30 +102,199 @@ template <int width>
         const Bytes six = repeats5 == 0;
         const Bytes seven = repeats6 == -1;
         const Bytes eight = (repeats6 == -2) & ~repeat7;
-        Bytes step = (six & 6) | (~six & ((seven & 7) | (eight & 8)));
-        const Bytes candidate = (n0 & n1 & n2 & n3 & n4 & n5) < 0;
-        store(steps + i, step & ~candidate);
+        Bytes candidate;
+        std::memcpy(&candidate, flags + i, width);
+        for (int k = 1; k < 6; ++k) {
+            Bytes held;
+            std::memcpy(&held, flags + i + k, width);
+            candidate &= held;
+        }
+        const Bytes step = ((six & 6) | (~six & ((seven & 7) | (eight & 8)))) & ~candidate;
+        std::memcpy(block.steps.data() + i, &step, width);
     }
-    // Draws from the last seven positions may run past the block, and the state
-    // runs out at its end.
-    std::memset(steps + SearchBlock::checked_positions, 0, SearchBlock::size + 1 - SearchBlock::checked_positions);
+}
+
+// Draws from the last seven positions may run past the block, and the state
+// runs out at its end.
+void clear_last_steps(SearchBlock& block) {
+    std::memset(block.steps.data() + SearchBlock::checked_positions, 0,
+                SearchBlock::size + 1 - SearchBlock::checked_positions);
 }
 
 void build_baseline(const std::uint32_t* state, const TicketKey& key, SearchBlock& block) {
-    make_numbers(state, block.numbers.data());
-    mark_and_step<16>(key, block.numbers.data(), block.steps.data());
+    make_numbers(state, block.numbers());
+    mark_and_step<Bytes16>(key, block);
+    clear_last_steps(block);
 }
 
 __attribute__((target("avx2"))) void build_avx2(const std::uint32_t* state, const TicketKey& key, SearchBlock& block) {
-    make_numbers(state, block.numbers.data());
-    mark_and_step<32>(key, block.numbers.data(), block.steps.data());
+    make_numbers(state, block.numbers());
+    mark_and_step<Bytes32>(key, block);
+    clear_last_steps(block);
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512dq"))) void build_avx512(const std::uint32_t* state,
-                                                                               const TicketKey& key,
-                                                                               SearchBlock& block) {
-    make_numbers(state, block.numbers.data());
-    mark_and_step<64>(key, block.numbers.data(), block.steps.data());
+void next_block_baseline(const std::uint32_t* from, std::uint32_t* to, const TicketKey& key, SearchBlock& block) {
+    regenerate_into(from, to);
+    build_baseline(to, key, block);
+}
+
+__attribute__((target("avx2"))) void next_block_avx2(const std::uint32_t* from, std::uint32_t* to,
+                                                     const TicketKey& key, SearchBlock& block) {
+    regenerate_into(from, to);
+    build_avx2(to, key, block);
+}
+
+// ---- AVX-512 ----
+
+#define JACKPOT_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+
+JACKPOT_AVX512 inline std::uint64_t equal_bytes(__m512i a, __m512i b) { return _mm512_cmpeq_epi8_mask(a, b); }
+
+// Shifts of sixteen 32-bit words, written as vector operations.
+typedef std::uint32_t Words16 __attribute__((vector_size(64)));
+JACKPOT_AVX512 inline __m512i shift_left(__m512i v, int bits) {
+    return reinterpret_cast<__m512i>(reinterpret_cast<Words16>(v) << bits);
+}
+JACKPOT_AVX512 inline __m512i shift_right(__m512i v, int bits) {
+    return reinterpret_cast<__m512i>(reinterpret_cast<Words16>(v) >> bits);
+}
+
+// Bits from `shift` on of the 128-bit mask high:low; shift from 1 to 63.
+inline std::uint64_t bits_from(std::uint64_t low, std::uint64_t high, int shift) {
+    return (low >> shift) | (high << (64 - shift));
+}
+
+// Tempers sixteen state words and stores their numbers (the lanes of `lanes`).
+// The number is floor((floor(3y / 4) + 2^25) / 2^26) + 1, which is
+// y × 48 / 2^32 + 1 rounded half up, less one at the eight exact halves whose
+// upper neighbour is odd (the low 29 bits of y are 2^27).
+JACKPOT_AVX512 [[gnu::always_inline]] inline void store_numbers(__m512i y, __mmask16 lanes, std::uint8_t* numbers) {
+    constexpr int a_xor_b_and_c = 0x78;  // ternary logic: a ^ (b & c)
+    y = _mm512_xor_si512(y, shift_right(y, 11));
+    y = _mm512_ternarylogic_epi32(y, shift_left(y, 7), _mm512_set1_epi32(static_cast<int>(0x9d2c5680u)), a_xor_b_and_c);
+    y = _mm512_ternarylogic_epi32(y, shift_left(y, 15), _mm512_set1_epi32(static_cast<int>(0xefc60000u)), a_xor_b_and_c);
+    y = _mm512_xor_si512(y, shift_right(y, 18));
+    const __m512i one = _mm512_set1_epi32(1);
+    // floor(3y / 4) = y - ceil(y / 4)
+    __m512i q = _mm512_sub_epi32(y, shift_right(y, 2));
+    q = _mm512_mask_sub_epi32(q, _mm512_test_epi32_mask(y, _mm512_set1_epi32(3)), q, one);
+    __m512i number = shift_right(_mm512_add_epi32(q, _mm512_set1_epi32((1 << 25) + (1 << 26))), 26);
+    const __mmask16 odd_tie =
+        _mm512_cmpeq_epi32_mask(_mm512_and_si512(y, _mm512_set1_epi32(0x1fffffff)), _mm512_set1_epi32(0x08000000));
+    number = _mm512_mask_sub_epi32(number, odd_tie, number, one);
+    _mm512_mask_cvtepi32_storeu_epi8(numbers, lanes, number);
+}
+
+// The numbers of a whole state.
+JACKPOT_AVX512 void make_numbers_avx512(const std::uint32_t* state, std::uint8_t* numbers) {
+    for (int i = 0; i < state_size; i += 16) store_numbers(_mm512_loadu_si512(state + i), 0xffff, numbers + i);
+}
+
+// Sixteen words of the regeneration of `from` into `to`, from `start` (a multiple
+// of 16), and their numbers. The far word is an old one below word 227 and a new
+// one from there on; the piece at 224 takes both kinds, and the last piece takes
+// word 0 of the new state as the next word of word 623.
+JACKPOT_AVX512 [[gnu::always_inline]] inline void regenerate_piece(const std::uint32_t* from, std::uint32_t* to,
+                                                                  std::uint8_t* numbers, int start) {
+    const __m512i current = _mm512_loadu_si512(from + start);
+    __m512i next;
+    if (start + 16 < state_size) {
+        next = _mm512_loadu_si512(from + start + 1);
+    } else {
+        next = _mm512_mask_alignr_epi32(current, 0xffff, _mm512_loadu_si512(to), current, 1);
+    }
+    __m512i far;
+    if (start + 16 <= split) {
+        far = _mm512_loadu_si512(from + start + shift_size);
+    } else if (start >= split) {
+        far = _mm512_loadu_si512(to + start - split);
+    } else {
+        // The piece at 224: its first words take old words 621 to 623.
+        constexpr int old_words = split % 16;
+        far = _mm512_mask_alignr_epi32(current, 0xffff, _mm512_loadu_si512(to), _mm512_loadu_si512(from + state_size - 16),
+                                       16 - old_words);
+    }
+    constexpr int a_then_b_else_c = 0xca;  // ternary logic: a ? b : c, bit by bit
+    const __m512i y =
+        _mm512_ternarylogic_epi32(_mm512_set1_epi32(static_cast<int>(upper_mask)), current, next, a_then_b_else_c);
+    __m512i word = _mm512_xor_si512(far, shift_right(y, 1));
+    word = _mm512_mask_xor_epi32(word, _mm512_test_epi32_mask(y, _mm512_set1_epi32(1)), word,
+                                 _mm512_set1_epi32(static_cast<int>(twist_matrix)));
+    _mm512_storeu_si512(to + start, word);
+    store_numbers(word, 0xffff, numbers + start);
+}
+
+static_assert(state_size % 16 == 0 && split % 16 != 0);
+
+// Comparison masks of chunk c (positions 64c to 64c + 63).
+JACKPOT_AVX512 void chunk_masks(const TicketKey& key, const std::uint8_t* numbers, SearchMasks& masks, int c) {
+    const std::uint8_t* p = numbers + 64 * c;
+    const __m512i n = _mm512_loadu_si512(p);
+    std::uint64_t any = 0;
+    for (int k = 1; k <= 7; ++k) {
+        any |= equal_bytes(n, _mm512_loadu_si512(p - k));
+        masks.seen[k - 1][c] = any;
+    }
+    std::uint64_t held = 0;
+    for (int k = 0; k < 6; ++k) {
+        held |= equal_bytes(n, _mm512_set1_epi8(static_cast<char>(key.numbers[static_cast<std::size_t>(k)])));
+    }
+    masks.in_ticket[c] = held;
+}
+
+// Steps of chunk c, from the masks of chunks c and c + 1: number b of the draw
+// from i repeats an earlier one when bit i + b of seen_b is set.
+JACKPOT_AVX512 void chunk_steps(const SearchMasks& masks, std::uint8_t* steps, int c) {
+    std::uint64_t repeat[8];
+    for (int b = 1; b <= 7; ++b) repeat[b] = bits_from(masks.seen[b - 1][c], masks.seen[b - 1][c + 1], b);
+    std::uint64_t candidate = masks.in_ticket[c];
+    for (int k = 1; k < 6; ++k) candidate &= bits_from(masks.in_ticket[c], masks.in_ticket[c + 1], k);
+    // At least one, two and three repeats among numbers 1 to 5.
+    std::uint64_t one_or_more = repeat[1];
+    std::uint64_t two_or_more = 0;
+    std::uint64_t three_or_more = 0;
+    for (int b = 2; b <= 5; ++b) {
+        three_or_more |= two_or_more & repeat[b];
+        two_or_more |= one_or_more & repeat[b];
+        one_or_more |= repeat[b];
+    }
+    const std::uint64_t exactly_one = one_or_more & ~two_or_more;
+    const std::uint64_t exactly_two = two_or_more & ~three_or_more;
+    const std::uint64_t six = ~one_or_more & ~candidate;
+    const std::uint64_t seven = exactly_one & ~repeat[6] & ~candidate;
+    const std::uint64_t eight = ((exactly_two & ~repeat[6]) | (exactly_one & repeat[6])) & ~repeat[7] & ~candidate;
+    __m512i step = _mm512_maskz_mov_epi8(six, _mm512_set1_epi8(6));
+    step = _mm512_mask_mov_epi8(step, seven, _mm512_set1_epi8(7));
+    step = _mm512_mask_mov_epi8(step, eight, _mm512_set1_epi8(8));
+    _mm512_storeu_si512(steps + 64 * c, step);
+}
+
+JACKPOT_AVX512 void build_avx512(const std::uint32_t* state, const TicketKey& key, SearchBlock& block) {
+    SearchMasks masks;
+    make_numbers_avx512(state, block.numbers());
+    for (int c = 0; c < SearchMasks::chunks; ++c) chunk_masks(key, block.numbers(), masks, c);
+    for (int c = 0; c < SearchMasks::chunks; ++c) chunk_steps(masks, block.steps.data(), c);
+    clear_last_steps(block);
+}
+
+// The stages of the next block: stage s regenerates words 64s to 64s + 63 (s < 10)
+// with their numbers, makes the masks of chunk s - 1 and the steps of chunk s - 2.
+// Each stage reads numbers that an earlier one stored, never those it has just
+// stored, which could not be forwarded to the wide reads.
+constexpr int piece_stages = (state_size + 63) / 64;
+constexpr int avx512_stage_count = SearchMasks::chunks + 2;
+static_assert(SearchMasks::chunks == piece_stages);
+
+JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint32_t* to, const TicketKey& key,
+                                            SearchBlock& block, SearchMasks& masks, int stage) {
+    if (stage < piece_stages) {
+        const int first = 64 * stage;
+        const int end = first + 64 < state_size ? first + 64 : state_size;
+        for (int start = first; start < end; start += 16) regenerate_piece(from, to, block.numbers(), start);
+    }
+    if (stage >= 1 && stage <= SearchMasks::chunks) chunk_masks(key, block.numbers(), masks, stage - 1);
+    if (stage >= 2) chunk_steps(masks, block.steps.data(), stage - 2);
+    if (stage == avx512_stage_count - 1) clear_last_steps(block);
 }
 
 }  // namespace
@@ -135,37 +334,77 @@ TicketKey make_ticket_key(const Ticket& ticket) {
     return key;
 }
 
-void build_search_block(const RandomSource& source, const TicketKey& key, SearchBlock& block, SearchKernel kernel) {
-    const std::uint32_t* state = source.mt_state.data();
+void build_search_block(const GeneratorState& state, const TicketKey& key, SearchBlock& block, SearchKernel kernel) {
     switch (kernel) {
         case SearchKernel::avx512:
-            build_avx512(state, key, block);
+            build_avx512(state.data(), key, block);
             return;
         case SearchKernel::avx2:
-            build_avx2(state, key, block);
+            build_avx2(state.data(), key, block);
             return;
         case SearchKernel::baseline:
             break;
     }
-    build_baseline(state, key, block);
+    build_baseline(state.data(), key, block);
 }
 
-bool draw_closely(RandomSource& source, const TicketKey& key, SearchBlock& block, int& position, SearchKernel kernel) {
+SearchPipeline::SearchPipeline(RandomSource& source, const Ticket& ticket, SearchKernel kernel)
+    : key_(make_ticket_key(ticket)), kernel_(kernel) {
+    if (source.mt_position >= RandomSource::state_size) source.regenerate();
+    states_[0] = source.mt_state;
+    start_position_ = static_cast<std::size_t>(source.mt_position);
+    build_search_block(states_[0], key_, blocks_[0], kernel_);
+    stage_count_ = kernel_ == SearchKernel::avx512 ? avx512_stage_count : 1;
+}
+
+void SearchPipeline::run_stage() {
+    const int next = 1 - current_;
+    const std::uint32_t* from = states_[static_cast<std::size_t>(current_)].data();
+    std::uint32_t* to = states_[static_cast<std::size_t>(next)].data();
+    SearchBlock& block = blocks_[static_cast<std::size_t>(next)];
+    switch (kernel_) {
+        case SearchKernel::avx512:
+            next_block_stage_avx512(from, to, key_, block, masks_, stage_);
+            break;
+        case SearchKernel::avx2:
+            next_block_avx2(from, to, key_, block);
+            break;
+        case SearchKernel::baseline:
+            next_block_baseline(from, to, key_, block);
+            break;
+    }
+    ++stage_;
+}
+
+void SearchPipeline::switch_blocks() {
+    while (stage_ < stage_count_) run_stage();
+    current_ = 1 - current_;
+    stage_ = 0;
+}
+
+CloseDraw SearchPipeline::draw_closely(std::size_t position) {
+    constexpr std::uint8_t number_bits = 0x3f;
     std::uint64_t drawn = 0;
     for (int k = 0; k < 6; ++k) {
         std::uint64_t bit;
         do {
             if (position == SearchBlock::size) {
-                source.regenerate();
-                build_search_block(source, key, block, kernel);
+                switch_blocks();
                 position = 0;
             }
-            bit = std::uint64_t{1} << (block.numbers[static_cast<std::size_t>(position)] & number_bits);
+            bit = std::uint64_t{1} << (blocks_[static_cast<std::size_t>(current_)].number(position) & number_bits);
             ++position;
         } while ((drawn & bit) != 0);
         drawn |= bit;
     }
-    return drawn == key.mask;
+    return {position, drawn == key_.mask};
+}
+
+void SearchPipeline::finish(RandomSource& source, std::size_t position) const {
+    const GeneratorState& state = states_[static_cast<std::size_t>(current_)];
+    source.mt_state = state;
+    source.mt_position = static_cast<std::int32_t>(position);
+    source.last_random = RandomSource::word_to_real(RandomSource::temper(state[position - 1]));
 }
 
 }  // namespace jackpot

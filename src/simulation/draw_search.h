@@ -4,19 +4,25 @@
 // same state; per draw it keeps the fixed order of duties: draw, counters, progress
 // callback after every 1,000,000th draw, key-poll callback, match test.
 //
-// How it is fast. The numbers of a whole block of 624 generator words are made at
-// once, in vector steps. For every word position i of the block the block also
-// holds steps[i]: the length in words (6, 7 or 8) of a draw that starts at i, or 0
-// when that draw needs a closer look. A draw needs one when it holds more than two
-// redrawn numbers, when its first six numbers all belong to the ticket (the only
-// draws that can match), or when it might run past the block. The common draw is
-// then one table read: a draw that is known to miss the ticket needs neither its
-// numbers nor a sort. The closer look draws the six numbers one word at a time
-// with a 64-bit mask of the numbers seen, regenerating the generator state at the
-// block's end, and compares the mask with the ticket's.
+// How it is fast. The numbers of a whole block of 624 generator words (one state
+// of the generator) are made at once, in vector steps. For every word position i
+// the block also holds steps[i]: the length in words (6, 7 or 8) of the draw that
+// starts at i, or 0 when that draw needs a closer look. A draw needs one when it
+// holds more than two redrawn numbers, when its first six numbers all belong to
+// the ticket (the only draws that can match), or when it might run past the
+// block. The common draw is then one table read and an add: a draw known to miss
+// the ticket needs neither its numbers nor a sort. The closer look draws the six
+// numbers one word at a time with a 64-bit mask of the numbers seen and compares
+// the mask with the ticket's.
+//
+// While the draws of one block are walked, the next block (the next state of the
+// generator, its numbers and steps) is made a stage at a time between draws, so
+// that the vector work and the walk, which waits on one table read per draw,
+// overlap.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "random/random_source.h"
@@ -36,15 +42,30 @@ struct SearchBlock {
     static constexpr int size = RandomSource::state_size;
     // Positions from which a whole draw of up to eight words fits in the block.
     static constexpr int checked_positions = size - 7;
-    // Room for the kernels' widest reads past the end.
+    // Room for the kernels' reads before the first number and past the last.
+    static constexpr int margin = 64;
     static constexpr int padding = 128;
 
-    // The number (1 to 49) of each word, with bit 7 set when the ticket holds it;
-    // 0 in the padding.
-    alignas(64) std::array<std::uint8_t, size + padding> numbers{};
+    // The number (1 to 49) of each word, at margin + position; 0 around them.
+    alignas(64) std::array<std::uint8_t, margin + size + padding> number_store{};
+    // Scratch for the kernels that mark the ticket's numbers byte by byte.
+    alignas(64) std::array<std::uint8_t, size + padding> ticket_flags{};
     // Draw length from each position, 0 for a closer look (always 0 from
     // checked_positions on, and at size itself, where the state runs out).
     alignas(64) std::array<std::uint8_t, size + padding> steps{};
+
+    std::uint8_t* numbers() { return number_store.data() + margin; }
+    std::uint8_t number(std::size_t position) const { return number_store[margin + position]; }
+};
+
+// Comparison masks over 64 positions at a time, for the AVX-512 kernel.
+struct SearchMasks {
+    static constexpr int chunks = (SearchBlock::checked_positions + 63) / 64;
+    // seen[k - 1][c], bit j: the number at position 64c + j equals one of the k
+    // numbers before it. The chunk after the last stays 0.
+    std::uint64_t seen[7][chunks + 1] = {};
+    // in_ticket[c], bit j: the ticket holds the number at position 64c + j.
+    std::uint64_t in_ticket[chunks + 1] = {};
 };
 
 // What the search knows of the ticket.
@@ -59,15 +80,60 @@ struct TicketKey {
 
 TicketKey make_ticket_key(const Ticket& ticket);
 
-// Makes the block for the source's current state.
-void build_search_block(const RandomSource& source, const TicketKey& key, SearchBlock& block, SearchKernel kernel);
+using GeneratorState = std::array<std::uint32_t, RandomSource::state_size>;
 
-// The closer look: draws one draw from position `position` word by word,
-// regenerating the state and rebuilding the block when the state runs out.
-// Advances position past the draw; true when the draw equals the ticket.
-bool draw_closely(RandomSource& source, const TicketKey& key, SearchBlock& block, int& position, SearchKernel kernel);
+// Makes the whole block for a generator state at once.
+void build_search_block(const GeneratorState& state, const TicketKey& key, SearchBlock& block, SearchKernel kernel);
+
+// One draw of the closer look: the position past it and whether it equals the
+// ticket.
+struct CloseDraw {
+    std::size_t position;
+    bool matched;
+};
+
+// The two generator states and blocks of a search: the current one, whose draws
+// are being walked, and the next one, made a stage at a time.
+class SearchPipeline {
+public:
+    // Takes over the source's state (regenerated first when it is used up) and
+    // makes its block.
+    SearchPipeline(RandomSource& source, const Ticket& ticket, SearchKernel kernel);
+
+    const std::uint8_t* steps() const { return blocks_[current_].steps.data(); }
+    std::size_t start_position() const { return start_position_; }
+
+    // Does one more stage of the next block, if it is not made yet.
+    void advance() {
+        if (stage_ < stage_count_) run_stage();
+    }
+
+    // Draws one draw from position word by word; at the end of the state it
+    // completes the next block and goes on in it. steps() may change.
+    CloseDraw draw_closely(std::size_t position);
+
+    // Hands the state back: the source is left as the word-by-word draws would
+    // leave it, with its next word at position of the current state.
+    void finish(RandomSource& source, std::size_t position) const;
+
+private:
+    void run_stage();
+    void switch_blocks();
+
+    std::array<GeneratorState, 2> states_;
+    std::array<SearchBlock, 2> blocks_;
+    SearchMasks masks_;
+    TicketKey key_;
+    SearchKernel kernel_;
+    int current_ = 0;
+    int stage_ = 0;
+    int stage_count_ = 0;
+    std::size_t start_position_ = 0;
+};
 
 inline constexpr std::int32_t draws_per_progress = 1000000;
+// Draws between two stages of the next block.
+inline constexpr int draws_per_stage = 8;
 
 // Draws from the source until a draw equals the ticket; returns the number of
 // draws, the matching one included. progress(draw_count) is called after every
@@ -77,35 +143,42 @@ inline constexpr std::int32_t draws_per_progress = 1000000;
 template <typename Progress, typename Poll>
 std::int32_t search_draws(RandomSource& source, const Ticket& ticket, Progress&& progress, Poll&& poll,
                           SearchKernel kernel = best_search_kernel()) {
-    const TicketKey key = make_ticket_key(ticket);
-    SearchBlock block;
-    if (source.mt_position >= RandomSource::state_size) source.regenerate();
-    build_search_block(source, key, block, kernel);
-    int position = source.mt_position;
+    SearchPipeline pipeline(source, ticket, kernel);
+    const std::uint8_t* steps = pipeline.steps();
+    // Unsigned and full width, so that the step-to-step chain of the common
+    // draw is one load and one add.
+    std::size_t position = pipeline.start_position();
 
     std::uint32_t draw_count = 0;
-    std::int32_t progress_count = 1;
+    // Draws left until the next progress call: progress_count runs from 1 to
+    // 1000001, this counts the same draws down.
+    std::int32_t draws_to_progress = draws_per_progress;
     for (;;) {
-        const int step = block.steps[static_cast<std::size_t>(position)];
-        bool matched = false;
-        if (step != 0) [[likely]] {
-            position += step;
-        } else {
-            matched = draw_closely(source, key, block, position, kernel);
+        // A fixed number of draws between two stages of the next block.
+        for (int k = 0; k < draws_per_stage; ++k) {
+            const std::size_t step = steps[position];
+            bool matched = false;
+            if (step != 0) [[likely]] {
+                position += step;
+            } else {
+                const CloseDraw draw = pipeline.draw_closely(position);
+                position = draw.position;
+                matched = draw.matched;
+                steps = pipeline.steps();
+            }
+            ++draw_count;
+            if (--draws_to_progress == 0) [[unlikely]] {
+                progress(static_cast<std::int32_t>(draw_count));
+                draws_to_progress = draws_per_progress;
+            }
+            poll();
+            if (matched) [[unlikely]] {
+                pipeline.finish(source, position);
+                return static_cast<std::int32_t>(draw_count);
+            }
         }
-        ++draw_count;
-        ++progress_count;
-        if (progress_count == draws_per_progress + 1) [[unlikely]] {
-            progress(static_cast<std::int32_t>(draw_count));
-            progress_count = 1;
-        }
-        poll();
-        if (matched) [[unlikely]] break;
+        pipeline.advance();
     }
-
-    source.mt_position = position;
-    source.last_random = RandomSource::word_to_real(RandomSource::temper(source.mt_state[static_cast<std::size_t>(position - 1)]));
-    return static_cast<std::int32_t>(draw_count);
 }
 
 }  // namespace jackpot
