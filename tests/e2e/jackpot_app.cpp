@@ -306,6 +306,15 @@ void JackpotApp::close_box() {
     if (!trap.ok()) throw std::runtime_error("cannot send WM_DELETE_WINDOW: " + trap.describe());
 }
 
+void JackpotApp::suspend() {
+    if (!process_->running() || ::kill(process_->pid(), SIGSTOP) != 0) throw std::runtime_error("cannot stop jackpot: " + ended_report());
+}
+
+void JackpotApp::resume() noexcept {
+    // Nothing to continue once the program has ended; safe in destructors.
+    if (process_->running()) ::kill(process_->pid(), SIGCONT);
+}
+
 std::optional<ProcessEnd> JackpotApp::wait_exit(std::chrono::milliseconds timeout) {
     return process_->wait_end(timeout);
 }

@@ -97,6 +97,13 @@ public:
     ::testing::AssertionResult exits_with(int status, std::chrono::milliseconds timeout = default_exit_wait);
     bool running() { return process_->running(); }
 
+    // Stops the program (SIGSTOP) and lets it go on again (SIGCONT). What is
+    // typed or clicked in between waits in the X server for the program, so
+    // that it all arrives at once when the program goes on. suspend throws if
+    // the program has ended; resume does nothing then.
+    void suspend();
+    void resume() noexcept;
+
     std::string stdout_text() const { return process_->stdout_text(); }
     std::string stderr_text() const { return process_->stderr_text(); }
 
