@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const jackpot::bench::SearchSummary& summary = jackpot::bench::search_summary();
-    const double fast = summary.fast.per_second() * 1e-6;
-    const double literal = summary.literal.per_second() * 1e-6;
+    const double fast = summary.fast.median() * 1e-6;
+    const double literal = summary.literal.median() * 1e-6;
     if (fast > 0.0 && literal > 0.0) {
         std::fflush(stdout);
         std::printf("search %.1f Mdraws/s, literal %.1f Mdraws/s, speedup %.1fx\n", fast, literal, fast / literal);

@@ -1,8 +1,14 @@
-// The fast draw search against the literal one: both run on the same seeds and
-// tickets in one process, each with the key poll the shipped search makes after
-// every draw (the lock-free emptiness check of the key queue of an opened
-// headless screen; the literal search calls it through a plain callback). The
-// rates, in draws per second of processor time, go into the summary line.
+// The fast draw search against the literal one, on the same seeds and tickets in
+// one process, each with the key poll the shipped search makes after every draw
+// (the lock-free emptiness check of the key queue of an opened headless screen;
+// the literal search calls it through a plain callback). Rates are draws per
+// second of the thread's processor time.
+//
+// BM_SearchComparison gives the summary line. The two searches take turns case
+// by case, and each is measured in stretches of about 10 ms: a whole fast search
+// (1 to 4.5 million draws) is one stretch, and the literal search is timed every
+// 131,072 draws from its key-poll callback. The summary takes the median stretch
+// of each (see search_summary.h).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -57,40 +63,96 @@ void poll_if_waiting(Screen& screen) {
     if (screen.key_queue.maybe_waiting()) benchmark::DoNotOptimize(poll_key(screen));
 }
 
+std::int32_t run_literal(RandomSource& source, const Ticket& ticket, Screen& screen) {
+    return testing::literal_search(
+        source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
+        [&screen] { poll_if_waiting(screen); });
+}
+
+std::int32_t run_fast(RandomSource& source, const Ticket& ticket, Screen& screen, SearchKernel kernel) {
+    return search_draws(
+        source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
+        [&screen] { poll_if_waiting(screen); }, kernel);
+}
+
+// Searches one case; returns its draws and the processor time taken.
 template <typename Search>
-void run_cases(benchmark::State& state, bench::SearchRate* rate, Search search) {
+std::int32_t time_case(const SearchCase& c, double& seconds, Search search) {
+    RandomSource source;
+    source.seed_random(c.seed, 3);
+    const double start = thread_seconds();
+    const std::int32_t count = search(source, c.ticket);
+    seconds = thread_seconds() - start;
+    benchmark::DoNotOptimize(count);
+    return count;
+}
+
+void set_rate_counters(benchmark::State& state, double draws, double seconds) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(draws));
+    state.counters["Mdraws/s"] = draws / seconds * 1e-6;
+}
+
+void BM_SearchComparison(benchmark::State& state) {
     testing::HeadlessPlatform platform;
     Screen screen(platform);
     screen.open(18, 8, 0, 4, 0);
-    std::int64_t draws = 0;
+    const SearchKernel kernel = best_search_kernel();
+    constexpr int fast_repeats = 12;
+    constexpr std::uint32_t literal_stretch = 1u << 17;  // draws
+    bench::SearchRate& fast = bench::search_summary().fast;
+    bench::SearchRate& literal = bench::search_summary().literal;
+    for (auto _ : state) {
+        for (const SearchCase& c : search_cases) {
+            std::uint32_t polls = 0;
+            double stretch_start = 0.0;
+            double seconds = 0.0;
+            time_case(c, seconds, [&](RandomSource& source, const Ticket& ticket) {
+                stretch_start = thread_seconds();
+                return testing::literal_search(
+                    source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
+                    [&] {
+                        poll_if_waiting(screen);
+                        if (++polls % literal_stretch == 0) {
+                            const double now = thread_seconds();
+                            literal.add(literal_stretch, now - stretch_start);
+                            stretch_start = now;
+                        }
+                    });
+            });
+            for (int i = 0; i < fast_repeats; ++i) {
+                const std::int32_t count = time_case(c, seconds, [&](RandomSource& source, const Ticket& ticket) {
+                    return run_fast(source, ticket, screen, kernel);
+                });
+                fast.add(count, seconds);
+            }
+        }
+    }
+    state.counters["search_Mdraws/s"] = fast.median() * 1e-6;
+    state.counters["literal_Mdraws/s"] = literal.median() * 1e-6;
+    state.counters["speedup"] = literal.median() > 0.0 ? fast.median() / literal.median() : 0.0;
+}
+BENCHMARK(BM_SearchComparison)->Unit(benchmark::kSecond)->Iterations(2);
+
+// Each search alone, and the fast one with each instruction set this processor
+// offers.
+void BM_LiteralSearch(benchmark::State& state) {
+    testing::HeadlessPlatform platform;
+    Screen screen(platform);
+    screen.open(18, 8, 0, 4, 0);
+    double draws = 0.0;
     double seconds = 0.0;
     for (auto _ : state) {
         for (const SearchCase& c : search_cases) {
-            RandomSource source;
-            source.seed_random(c.seed, 3);
-            const double start = thread_seconds();
-            const std::int32_t count = search(source, c.ticket, screen);
-            seconds += thread_seconds() - start;
-            draws += count;
-            benchmark::DoNotOptimize(count);
+            double case_seconds = 0.0;
+            draws += time_case(c, case_seconds, [&](RandomSource& source, const Ticket& ticket) {
+                return run_literal(source, ticket, screen);
+            });
+            seconds += case_seconds;
         }
     }
-    state.SetItemsProcessed(draws);
-    state.counters["Mdraws/s"] = static_cast<double>(draws) / seconds * 1e-6;
-    if (rate != nullptr) {
-        rate->draws += static_cast<double>(draws);
-        rate->seconds += seconds;
-    }
+    set_rate_counters(state, draws, seconds);
 }
-
-void BM_LiteralSearch(benchmark::State& state) {
-    run_cases(state, &bench::search_summary().literal, [](RandomSource& source, const Ticket& ticket, Screen& screen) {
-        return testing::literal_search(
-            source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
-            [&screen] { poll_if_waiting(screen); });
-    });
-}
-BENCHMARK(BM_LiteralSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiteralSearch)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_FastSearch(benchmark::State& state) {
     const auto kernel = static_cast<SearchKernel>(state.range(0));
@@ -98,20 +160,29 @@ void BM_FastSearch(benchmark::State& state) {
         state.SkipWithError("instruction set not available");
         return;
     }
-    const bool best = kernel == best_search_kernel();
-    run_cases(state, best ? &bench::search_summary().fast : nullptr,
-              [kernel](RandomSource& source, const Ticket& ticket, Screen& screen) {
-                  return search_draws(
-                      source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
-                      [&screen] { poll_if_waiting(screen); }, kernel);
-              });
+    testing::HeadlessPlatform platform;
+    Screen screen(platform);
+    screen.open(18, 8, 0, 4, 0);
+    double draws = 0.0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        for (const SearchCase& c : search_cases) {
+            double case_seconds = 0.0;
+            draws += time_case(c, case_seconds, [&](RandomSource& source, const Ticket& ticket) {
+                return run_fast(source, ticket, screen, kernel);
+            });
+            seconds += case_seconds;
+        }
+    }
+    set_rate_counters(state, draws, seconds);
 }
 BENCHMARK(BM_FastSearch)
     ->ArgName("kernel")
     ->Arg(static_cast<int>(SearchKernel::baseline))
     ->Arg(static_cast<int>(SearchKernel::avx2))
     ->Arg(static_cast<int>(SearchKernel::avx512))
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 }  // namespace jackpot

@@ -1,13 +1,28 @@
-// Draws per second of the two searches, gathered by their benchmarks and printed
-// by the benchmark executable as its last line.
+// Draws per second of the two searches, measured side by side by the search
+// comparison benchmark and printed by the benchmark executable as its last line.
 #pragma once
+
+#include <algorithm>
+#include <vector>
 
 namespace jackpot::bench {
 
+// Rates of short stretches of searching, each about 10 ms of the thread's
+// processor time. On a shared virtual machine a stretch now and then loses much
+// of its time to other work; the median stretch shows the search's own speed.
 struct SearchRate {
-    double draws = 0.0;
-    double seconds = 0.0;  // processor time of the thread
-    double per_second() const { return seconds > 0.0 ? draws / seconds : 0.0; }
+    std::vector<double> stretch_rates;  // draws per second
+
+    void add(double draws, double seconds) {
+        if (seconds > 0.0) stretch_rates.push_back(draws / seconds);
+    }
+    double median() const {
+        if (stretch_rates.empty()) return 0.0;
+        std::vector<double> sorted = stretch_rates;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 != 0 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2.0;
+    }
 };
 
 struct SearchSummary {

@@ -9,8 +9,8 @@
 // The SSE2 and AVX2 kernels share one source on byte vectors and make the next
 // block in one stage. The AVX-512 kernel keeps the comparisons as 64-bit masks of
 // positions (each number is compared once with the seven before it, and the masks
-// are shifted to the draws' starts) and makes the next block in eleven stages of
-// about 64 words, regenerating the generator state as it goes.
+// are shifted to the draws' starts) and makes the next block in twelve stages of
+// 64 words each, regenerating the generator state as it goes.
 // The processor is asked once which instruction sets it has.
 #include "simulation/draw_search.h"
 
@@ -159,28 +159,79 @@ JACKPOT_AVX512 inline __m512i shift_right(__m512i v, int bits) {
     return reinterpret_cast<__m512i>(reinterpret_cast<Words16>(v) >> bits);
 }
 
-// Bits from `shift` on of the 128-bit mask high:low; shift from 1 to 63.
+// Bits from `shift` on of the 128-bit mask high:low; shift from 1 to 63. Written
+// as a 128-bit shift so that it becomes one double shift instruction.
 inline std::uint64_t bits_from(std::uint64_t low, std::uint64_t high, int shift) {
-    return (low >> shift) | (high << (64 - shift));
+    const unsigned __int128 both = static_cast<unsigned __int128>(high) << 64 | low;
+    return static_cast<std::uint64_t>(both >> shift);
 }
+
+// The kernel's constants, read from memory as whole vectors rather than made
+// again in registers by every stage.
+struct alignas(64) WordConstants {
+    std::uint32_t upper[16];
+    std::uint32_t one[16];
+    std::uint32_t twist_matrix[16];
+    std::uint32_t temper_b[16];
+    std::uint32_t temper_c[16];
+    std::uint32_t low_two[16];
+    std::uint32_t rounding[16];
+    std::uint32_t low_29[16];
+    std::uint32_t odd_half[16];
+};
+constexpr WordConstants make_word_constants() {
+    WordConstants c{};
+    for (int i = 0; i < 16; ++i) {
+        c.upper[i] = upper_mask;
+        c.one[i] = 1;
+        c.twist_matrix[i] = twist_matrix;
+        c.temper_b[i] = 0x9d2c5680u;
+        c.temper_c[i] = 0xefc60000u;
+        c.low_two[i] = 3;
+        c.rounding[i] = (1u << 25) + (1u << 26);
+        c.low_29[i] = 0x1fffffffu;
+        c.odd_half[i] = 0x08000000u;
+    }
+    return c;
+}
+constexpr WordConstants word_constants = make_word_constants();
+
+struct alignas(64) ByteConstants {
+    std::uint8_t six[64];
+    std::uint8_t seven[64];
+    std::uint8_t eight[64];
+};
+constexpr ByteConstants make_byte_constants() {
+    ByteConstants c{};
+    for (int i = 0; i < 64; ++i) {
+        c.six[i] = 6;
+        c.seven[i] = 7;
+        c.eight[i] = 8;
+    }
+    return c;
+}
+constexpr ByteConstants byte_constants = make_byte_constants();
+
+JACKPOT_AVX512 inline __m512i vector_of(const std::uint32_t (&words)[16]) { return _mm512_load_si512(words); }
+JACKPOT_AVX512 inline __m512i vector_of(const std::uint8_t (&bytes)[64]) { return _mm512_load_si512(bytes); }
 
 // Tempers sixteen state words and stores their numbers (the lanes of `lanes`).
 // The number is floor((floor(3y / 4) + 2^25) / 2^26) + 1, which is
 // y × 48 / 2^32 + 1 rounded half up, less one at the eight exact halves whose
 // upper neighbour is odd (the low 29 bits of y are 2^27).
-JACKPOT_AVX512 [[gnu::always_inline]] inline void store_numbers(__m512i y, __mmask16 lanes, std::uint8_t* numbers) {
+[[gnu::always_inline]] JACKPOT_AVX512 inline void store_numbers(__m512i y, __mmask16 lanes, std::uint8_t* numbers) {
     constexpr int a_xor_b_and_c = 0x78;  // ternary logic: a ^ (b & c)
     y = _mm512_xor_si512(y, shift_right(y, 11));
-    y = _mm512_ternarylogic_epi32(y, shift_left(y, 7), _mm512_set1_epi32(static_cast<int>(0x9d2c5680u)), a_xor_b_and_c);
-    y = _mm512_ternarylogic_epi32(y, shift_left(y, 15), _mm512_set1_epi32(static_cast<int>(0xefc60000u)), a_xor_b_and_c);
+    y = _mm512_ternarylogic_epi32(y, shift_left(y, 7), vector_of(word_constants.temper_b), a_xor_b_and_c);
+    y = _mm512_ternarylogic_epi32(y, shift_left(y, 15), vector_of(word_constants.temper_c), a_xor_b_and_c);
     y = _mm512_xor_si512(y, shift_right(y, 18));
-    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i one = vector_of(word_constants.one);
     // floor(3y / 4) = y - ceil(y / 4)
     __m512i q = _mm512_sub_epi32(y, shift_right(y, 2));
-    q = _mm512_mask_sub_epi32(q, _mm512_test_epi32_mask(y, _mm512_set1_epi32(3)), q, one);
-    __m512i number = shift_right(_mm512_add_epi32(q, _mm512_set1_epi32((1 << 25) + (1 << 26))), 26);
+    q = _mm512_mask_sub_epi32(q, _mm512_test_epi32_mask(y, vector_of(word_constants.low_two)), q, one);
+    __m512i number = shift_right(_mm512_add_epi32(q, vector_of(word_constants.rounding)), 26);
     const __mmask16 odd_tie =
-        _mm512_cmpeq_epi32_mask(_mm512_and_si512(y, _mm512_set1_epi32(0x1fffffff)), _mm512_set1_epi32(0x08000000));
+        _mm512_cmpeq_epi32_mask(_mm512_and_si512(y, vector_of(word_constants.low_29)), vector_of(word_constants.odd_half));
     number = _mm512_mask_sub_epi32(number, odd_tie, number, one);
     _mm512_mask_cvtepi32_storeu_epi8(numbers, lanes, number);
 }
@@ -194,7 +245,7 @@ JACKPOT_AVX512 void make_numbers_avx512(const std::uint32_t* state, std::uint8_t
 // of 16), and their numbers. The far word is an old one below word 227 and a new
 // one from there on; the piece at 224 takes both kinds, and the last piece takes
 // word 0 of the new state as the next word of word 623.
-JACKPOT_AVX512 [[gnu::always_inline]] inline void regenerate_piece(const std::uint32_t* from, std::uint32_t* to,
+[[gnu::always_inline]] JACKPOT_AVX512 inline void regenerate_piece(const std::uint32_t* from, std::uint32_t* to,
                                                                   std::uint8_t* numbers, int start) {
     const __m512i current = _mm512_loadu_si512(from + start);
     __m512i next;
@@ -216,10 +267,10 @@ JACKPOT_AVX512 [[gnu::always_inline]] inline void regenerate_piece(const std::ui
     }
     constexpr int a_then_b_else_c = 0xca;  // ternary logic: a ? b : c, bit by bit
     const __m512i y =
-        _mm512_ternarylogic_epi32(_mm512_set1_epi32(static_cast<int>(upper_mask)), current, next, a_then_b_else_c);
+        _mm512_ternarylogic_epi32(vector_of(word_constants.upper), current, next, a_then_b_else_c);
     __m512i word = _mm512_xor_si512(far, shift_right(y, 1));
-    word = _mm512_mask_xor_epi32(word, _mm512_test_epi32_mask(y, _mm512_set1_epi32(1)), word,
-                                 _mm512_set1_epi32(static_cast<int>(twist_matrix)));
+    word = _mm512_mask_xor_epi32(word, _mm512_test_epi32_mask(y, vector_of(word_constants.one)), word,
+                                 vector_of(word_constants.twist_matrix));
     _mm512_storeu_si512(to + start, word);
     store_numbers(word, 0xffff, numbers + start);
 }
@@ -227,7 +278,7 @@ JACKPOT_AVX512 [[gnu::always_inline]] inline void regenerate_piece(const std::ui
 static_assert(state_size % 16 == 0 && split % 16 != 0);
 
 // Comparison masks of chunk c (positions 64c to 64c + 63).
-JACKPOT_AVX512 void chunk_masks(const TicketKey& key, const std::uint8_t* numbers, SearchMasks& masks, int c) {
+[[gnu::always_inline]] JACKPOT_AVX512 inline void chunk_masks(const std::uint8_t* numbers, SearchMasks& masks, int c) {
     const std::uint8_t* p = numbers + 64 * c;
     const __m512i n = _mm512_loadu_si512(p);
     std::uint64_t any = 0;
@@ -237,14 +288,14 @@ JACKPOT_AVX512 void chunk_masks(const TicketKey& key, const std::uint8_t* number
     }
     std::uint64_t held = 0;
     for (int k = 0; k < 6; ++k) {
-        held |= equal_bytes(n, _mm512_set1_epi8(static_cast<char>(key.numbers[static_cast<std::size_t>(k)])));
+        held |= equal_bytes(n, _mm512_load_si512(masks.ticket_bytes[k]));
     }
     masks.in_ticket[c] = held;
 }
 
 // Steps of chunk c, from the masks of chunks c and c + 1: number b of the draw
 // from i repeats an earlier one when bit i + b of seen_b is set.
-JACKPOT_AVX512 void chunk_steps(const SearchMasks& masks, std::uint8_t* steps, int c) {
+[[gnu::always_inline]] JACKPOT_AVX512 inline void chunk_steps(const SearchMasks& masks, std::uint8_t* steps, int c) {
     std::uint64_t repeat[8];
     for (int b = 1; b <= 7; ++b) repeat[b] = bits_from(masks.seen[b - 1][c], masks.seen[b - 1][c + 1], b);
     std::uint64_t candidate = masks.in_ticket[c];
@@ -263,37 +314,45 @@ JACKPOT_AVX512 void chunk_steps(const SearchMasks& masks, std::uint8_t* steps, i
     const std::uint64_t six = ~one_or_more & ~candidate;
     const std::uint64_t seven = exactly_one & ~repeat[6] & ~candidate;
     const std::uint64_t eight = ((exactly_two & ~repeat[6]) | (exactly_one & repeat[6])) & ~repeat[7] & ~candidate;
-    __m512i step = _mm512_maskz_mov_epi8(six, _mm512_set1_epi8(6));
-    step = _mm512_mask_mov_epi8(step, seven, _mm512_set1_epi8(7));
-    step = _mm512_mask_mov_epi8(step, eight, _mm512_set1_epi8(8));
+    __m512i step = _mm512_maskz_mov_epi8(six, vector_of(byte_constants.six));
+    step = _mm512_mask_mov_epi8(step, seven, vector_of(byte_constants.seven));
+    step = _mm512_mask_mov_epi8(step, eight, vector_of(byte_constants.eight));
     _mm512_storeu_si512(steps + 64 * c, step);
 }
 
 JACKPOT_AVX512 void build_avx512(const std::uint32_t* state, const TicketKey& key, SearchBlock& block) {
     SearchMasks masks;
+    masks.set_ticket(key);
     make_numbers_avx512(state, block.numbers());
-    for (int c = 0; c < SearchMasks::chunks; ++c) chunk_masks(key, block.numbers(), masks, c);
+    for (int c = 0; c < SearchMasks::chunks; ++c) chunk_masks(block.numbers(), masks, c);
     for (int c = 0; c < SearchMasks::chunks; ++c) chunk_steps(masks, block.steps.data(), c);
     clear_last_steps(block);
 }
 
-// The stages of the next block: stage s regenerates words 64s to 64s + 63 (s < 10)
-// with their numbers, makes the masks of chunk s - 1 and the steps of chunk s - 2.
-// Each stage reads numbers that an earlier one stored, never those it has just
-// stored, which could not be forwarded to the wide reads.
-constexpr int piece_stages = (state_size + 63) / 64;
-constexpr int avx512_stage_count = SearchMasks::chunks + 2;
-static_assert(SearchMasks::chunks == piece_stages);
+// The stages of the next block. The work comes in units of 64 positions: unit u
+// regenerates words 64u to 64u + 63 with their numbers, then makes the masks of
+// chunk u and the steps of chunk u (which need the masks of chunk u + 1). Stage s
+// regenerates units_per_stage units, makes the masks of the units the stage
+// before regenerated and the steps one chunk behind those masks. So a stage
+// reads numbers that an earlier one stored, never those it has just stored,
+// which could not be forwarded to the wide reads.
+constexpr int units = SearchMasks::chunks;
+constexpr int units_per_stage = 1;
+constexpr int avx512_stage_count = (units + units_per_stage - 1) / units_per_stage + 2;
+static_assert(units * 64 >= state_size && (units - 1) * 64 < state_size);
 
-JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint32_t* to, const TicketKey& key,
-                                            SearchBlock& block, SearchMasks& masks, int stage) {
-    if (stage < piece_stages) {
-        const int first = 64 * stage;
-        const int end = first + 64 < state_size ? first + 64 : state_size;
-        for (int start = first; start < end; start += 16) regenerate_piece(from, to, block.numbers(), start);
+JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint32_t* to, SearchBlock& block,
+                                            SearchMasks& masks, int stage) {
+    const int first = units_per_stage * stage;
+    for (int start = 64 * first; start < 64 * (first + units_per_stage) && start < state_size; start += 16) {
+        regenerate_piece(from, to, block.numbers(), start);
     }
-    if (stage >= 1 && stage <= SearchMasks::chunks) chunk_masks(key, block.numbers(), masks, stage - 1);
-    if (stage >= 2) chunk_steps(masks, block.steps.data(), stage - 2);
+    for (int u = first - units_per_stage; u < first; ++u) {
+        if (u >= 0 && u < units) chunk_masks(block.numbers(), masks, u);
+    }
+    for (int u = first - units_per_stage - 1; u < first - 1; ++u) {
+        if (u >= 0 && u < units) chunk_steps(masks, block.steps.data(), u);
+    }
     if (stage == avx512_stage_count - 1) clear_last_steps(block);
 }
 
@@ -320,6 +379,10 @@ SearchKernel best_search_kernel() {
         return SearchKernel::baseline;
     }();
     return best;
+}
+
+void SearchMasks::set_ticket(const TicketKey& key) {
+    for (std::size_t k = 0; k < 6; ++k) std::memset(ticket_bytes[k], key.numbers[k], sizeof ticket_bytes[k]);
 }
 
 TicketKey make_ticket_key(const Ticket& ticket) {
@@ -355,6 +418,7 @@ SearchPipeline::SearchPipeline(RandomSource& source, const Ticket& ticket, Searc
     start_position_ = static_cast<std::size_t>(source.mt_position);
     build_search_block(states_[0], key_, blocks_[0], kernel_);
     stage_count_ = kernel_ == SearchKernel::avx512 ? avx512_stage_count : 1;
+    masks_.set_ticket(key_);
 }
 
 void SearchPipeline::run_stage() {
@@ -364,7 +428,7 @@ void SearchPipeline::run_stage() {
     SearchBlock& block = blocks_[static_cast<std::size_t>(next)];
     switch (kernel_) {
         case SearchKernel::avx512:
-            next_block_stage_avx512(from, to, key_, block, masks_, stage_);
+            next_block_stage_avx512(from, to, block, masks_, stage_);
             break;
         case SearchKernel::avx2:
             next_block_avx2(from, to, key_, block);
@@ -383,20 +447,22 @@ void SearchPipeline::switch_blocks() {
 }
 
 CloseDraw SearchPipeline::draw_closely(std::size_t position) {
+    // Counting the different numbers seen until there are six is the same as
+    // drawing each of the six again while it repeats an earlier one.
     constexpr std::uint8_t number_bits = 0x3f;
     std::uint64_t drawn = 0;
-    for (int k = 0; k < 6; ++k) {
-        std::uint64_t bit;
-        do {
-            if (position == SearchBlock::size) {
-                switch_blocks();
-                position = 0;
-            }
-            bit = std::uint64_t{1} << (blocks_[static_cast<std::size_t>(current_)].number(position) & number_bits);
-            ++position;
-        } while ((drawn & bit) != 0);
+    int different = 0;
+    do {
+        if (position == SearchBlock::size) [[unlikely]] {
+            switch_blocks();
+            position = 0;
+        }
+        const std::uint64_t bit = std::uint64_t{1}
+                                  << (blocks_[static_cast<std::size_t>(current_)].number(position) & number_bits);
+        ++position;
+        different += (drawn & bit) == 0 ? 1 : 0;
         drawn |= bit;
-    }
+    } while (different < 6);
     return {position, drawn == key_.mask};
 }
 

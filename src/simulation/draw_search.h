@@ -58,6 +58,8 @@ struct SearchBlock {
     std::uint8_t number(std::size_t position) const { return number_store[margin + position]; }
 };
 
+struct TicketKey;
+
 // Comparison masks over 64 positions at a time, for the AVX-512 kernel.
 struct SearchMasks {
     static constexpr int chunks = (SearchBlock::checked_positions + 63) / 64;
@@ -66,6 +68,10 @@ struct SearchMasks {
     std::uint64_t seen[7][chunks + 1] = {};
     // in_ticket[c], bit j: the ticket holds the number at position 64c + j.
     std::uint64_t in_ticket[chunks + 1] = {};
+    // Each of the ticket's numbers 64 times, to compare 64 numbers with at once.
+    alignas(64) std::uint8_t ticket_bytes[6][64] = {};
+
+    void set_ticket(const TicketKey& key);
 };
 
 // What the search knows of the ticket.
@@ -149,32 +155,39 @@ std::int32_t search_draws(RandomSource& source, const Ticket& ticket, Progress&&
     // draw is one load and one add.
     std::size_t position = pipeline.start_position();
 
-    std::uint32_t draw_count = 0;
-    // Draws left until the next progress call: progress_count runs from 1 to
-    // 1000001, this counts the same draws down.
+    // The draw count is not kept per draw: it is the number of progress calls
+    // made times 1,000,000 plus the draws since the last one. Unsigned, so that
+    // a count past 2^31 - 1 wraps instead of overflowing.
+    std::uint32_t progress_calls = 0;
     std::int32_t draws_to_progress = draws_per_progress;
+    const auto count_draw = [&] {
+        if (--draws_to_progress == 0) [[unlikely]] {
+            ++progress_calls;
+            progress(static_cast<std::int32_t>(progress_calls * static_cast<std::uint32_t>(draws_per_progress)));
+            draws_to_progress = draws_per_progress;
+        }
+    };
     for (;;) {
         // A fixed number of draws between two stages of the next block.
+#pragma GCC unroll 16
         for (int k = 0; k < draws_per_stage; ++k) {
             const std::size_t step = steps[position];
-            bool matched = false;
             if (step != 0) [[likely]] {
+                // A draw that misses the ticket.
                 position += step;
+                count_draw();
+                poll();
             } else {
                 const CloseDraw draw = pipeline.draw_closely(position);
                 position = draw.position;
-                matched = draw.matched;
                 steps = pipeline.steps();
-            }
-            ++draw_count;
-            if (--draws_to_progress == 0) [[unlikely]] {
-                progress(static_cast<std::int32_t>(draw_count));
-                draws_to_progress = draws_per_progress;
-            }
-            poll();
-            if (matched) [[unlikely]] {
-                pipeline.finish(source, position);
-                return static_cast<std::int32_t>(draw_count);
+                count_draw();
+                poll();
+                if (draw.matched) {
+                    pipeline.finish(source, position);
+                    return static_cast<std::int32_t>(progress_calls * static_cast<std::uint32_t>(draws_per_progress) +
+                                                     static_cast<std::uint32_t>(draws_per_progress - draws_to_progress));
+                }
             }
         }
         pipeline.advance();

@@ -110,7 +110,6 @@ TEST(DifferentialDrawSearch, SameCountsAndStateAsTheLiteralSearchOverManySeeds) 
     RandomSource chooser = seeded(99.0);
     int with_one = 0;
     int with_forty_nine = 0;
-    int with_both = 0;
     for (int case_index = 0; case_index < 400; ++case_index) {
         const double seed = case_index == 0 ? 0.0 : case_index == 1 ? 5000.0 : static_cast<double>(chooser.next_word());
         RandomSource source = seeded(seed);
@@ -139,7 +138,6 @@ TEST(DifferentialDrawSearch, SameCountsAndStateAsTheLiteralSearchOverManySeeds) 
         }
         with_one += holds(ticket, 1) ? 1 : 0;
         with_forty_nine += holds(ticket, 49) ? 1 : 0;
-        with_both += holds(ticket, 1) && holds(ticket, 49) ? 1 : 0;
 
         const SearchResult literal = run_literal(source, ticket);
         ASSERT_LE(literal.draw_count, depth);
