@@ -1,4 +1,6 @@
-// The jackpot search and its report. The clock is read, as a single-precision
+// The jackpot search and its report. The draws themselves are made by the fast
+// core in draw_search.h; this file adds the screen: the progress lines, the key
+// poll after every draw and the report. The clock is read, as a single-precision
 // number, right before the first draw and right after the matching one; the
 // elapsed time is their difference, also in single precision.
 #include "simulation/jackpot_search.h"
@@ -6,15 +8,14 @@
 #include "random/clock.h"
 #include "screen/key_queue.h"
 #include "screen/number_format.h"
+#include "screen/screen.h"
 #include "screen/text_output.h"
-#include "simulation/draw_generator.h"
+#include "simulation/draw_search.h"
 #include "simulation/program.h"
 
 namespace jackpot {
 
 namespace {
-
-constexpr std::int32_t draws_per_progress_line = 1000000;
 
 void print_progress_line(Screen& screen, std::int32_t draw_count) {
     print_tab(screen, 3);
@@ -52,24 +53,20 @@ void print_report(Screen& screen, std::int32_t draw_count, float elapsed_time) {
 void jackpot_search(Program& program, const Ticket& ticket) {
     Screen& screen = program.screen;
     program.start_time = static_cast<float>(program.clock.clock_seconds());
-    // Counted unsigned so that a search beyond 2^31 draws wraps instead of
-    // overflowing; shown as the signed count.
-    std::uint32_t draw_count = 0;
-    std::int32_t progress_count = 1;
-    for (;;) {
-        draw_numbers(program.random, program.draw);
-        ++draw_count;
-        ++progress_count;
-        if (progress_count == draws_per_progress_line + 1) {
-            print_progress_line(screen, static_cast<std::int32_t>(draw_count));
-            progress_count = 1;
-        }
-        if (poll_key(screen) == program.close_key) end_program(program);
-        if (program.draw == ticket) break;
-    }
+    const std::int32_t draw_count = search_draws(
+        program.random, ticket, [&](std::int32_t count) { print_progress_line(screen, count); },
+        [&] {
+            // One poll per draw. The emptiness check needs no lock; a key that
+            // is there is taken, and only the close request acts.
+            if (screen.key_queue.maybe_waiting() && poll_key(screen) == program.close_key) {
+                end_program(program);
+            }
+        });
     program.end_time = static_cast<float>(program.clock.clock_seconds());
     program.elapsed_time = program.end_time - program.start_time;
-    program.draw_count = static_cast<std::int32_t>(draw_count);
+    program.draw_count = draw_count;
+    // The matching draw holds the ticket's numbers.
+    program.draw = ticket;
     print_report(screen, program.draw_count, program.elapsed_time);
 }
 

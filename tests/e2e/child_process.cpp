@@ -36,8 +36,9 @@ std::string resolve_program(const std::string& name) {
     std::stringstream directories(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
     std::string directory;
     while (std::getline(directories, directory, ':')) {
-        if (directory.empty()) directory = ".";
-        const std::string candidate = directory + "/" + name;
+        std::string candidate = directory.empty() ? std::string(".") : directory;
+        candidate += '/';
+        candidate += name;
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     throw std::runtime_error("cannot start " + name + ": not found on PATH");
