@@ -22,29 +22,53 @@ namespace jackpot {
 
 namespace {
 
-constexpr int icon_size = 32;
 constexpr int audio_rate = 44100;
 
-// The program's icon: a white lottery ball with a red band on blue.
-SDL_Surface* make_icon() {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, icon_size, icon_size, 32, SDL_PIXELFORMAT_RGBA32);
-    if (icon == nullptr) return nullptr;
-    const double centre = (icon_size - 1) / 2.0;
-    for (int y = 0; y < icon_size; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < icon_size; ++x) {
-            const double distance = std::hypot(x - centre, y - centre);
-            Uint8 r = 0, g = 0, b = 170, a = 255;
-            if (distance <= icon_size / 2.0 - 1) {
-                const bool band = std::abs(y - centre) < icon_size / 8.0;
-                r = 255;
-                g = band ? 0 : 255;
-                b = band ? 0 : 255;
+// The program's icon, in the two sizes desktops ask for.
+constexpr int small_icon_size = 16;
+constexpr int large_icon_size = 32;
+
+// The icon's picture: a white lottery ball with a red band on blue, as
+// 0xAARRGGBB pixels, row after row.
+std::vector<Uint32> icon_pixels(int size) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(size) * size);
+    const double centre = (size - 1) / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            Uint32 colour = 0xff0000aa;
+            if (std::hypot(x - centre, y - centre) <= size / 2.0 - 1) {
+                colour = std::abs(y - centre) < size / 8.0 ? 0xffff0000 : 0xffffffff;
             }
-            row[x] = SDL_MapRGBA(icon->format, r, g, b, a);
+            pixels[static_cast<std::size_t>(y) * size + x] = colour;
         }
     }
-    return icon;
+    return pixels;
+}
+
+void set_icon(SDL_Window* window) {
+    std::vector<Uint32> pixels = icon_pixels(large_icon_size);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), large_icon_size, large_icon_size, 32,
+                                                           large_icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL hands X11 one size only; give the window manager both.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    std::vector<unsigned long> property;  // Xlib passes 32-bit items as longs
+    for (int size : {small_icon_size, large_icon_size}) {
+        property.push_back(static_cast<unsigned long>(size));
+        property.push_back(static_cast<unsigned long>(size));
+        for (Uint32 pixel : icon_pixels(size)) property.push_back(pixel);
+    }
+    Display* display = info.info.x11.display;
+    const Atom icon_atom = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, info.info.x11.window, icon_atom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(property.data()), static_cast<int>(property.size()));
+    XFlush(display);
+#endif
 }
 
 // Asks an X11 window manager for a frame with a title bar, window menu,
@@ -205,10 +229,7 @@ bool SdlPlatform::open_window(const std::string& title, int width, int height) {
     SDL_SetWindowMinimumSize(s.window, width, height);
     SDL_SetWindowMaximumSize(s.window, width, height);
     ask_for_fixed_frame(s.window);
-    if (SDL_Surface* icon = make_icon()) {
-        SDL_SetWindowIcon(s.window, icon);
-        SDL_FreeSurface(icon);
-    }
+    set_icon(s.window);
     s.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (s.cursor != nullptr) SDL_SetCursor(s.cursor);
     s.screen_saver_was_enabled = SDL_IsScreenSaverEnabled() == SDL_TRUE;
