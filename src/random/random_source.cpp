@@ -7,15 +7,7 @@ namespace jackpot {
 
 namespace {
 
-constexpr int shift_size = 397;
-constexpr std::uint32_t upper_mask = 0x80000000u;
-constexpr std::uint32_t lower_mask = 0x7fffffffu;
-constexpr std::uint32_t twist_matrix = 0x9908b0dfu;
-
-[[gnu::always_inline]] inline std::uint32_t twist(std::uint32_t current, std::uint32_t next, std::uint32_t far) {
-    const std::uint32_t y = (current & upper_mask) | (next & lower_mask);
-    return far ^ (y >> 1) ^ ((0u - (y & 1u)) & twist_matrix);
-}
+constexpr int shift_size = RandomSource::shift_size;
 
 // The standard MT19937 regeneration, split into the two ranges where the far word
 // is an old one (i + 397) and where it is already new (i - 227), so that each loop
@@ -23,9 +15,9 @@ constexpr std::uint32_t twist_matrix = 0x9908b0dfu;
 [[gnu::always_inline]] inline void regenerate_words(std::uint32_t* mt) {
     constexpr int n = RandomSource::state_size;
     constexpr int split = n - shift_size;  // 227
-    for (int i = 0; i < split; ++i) mt[i] = twist(mt[i], mt[i + 1], mt[i + shift_size]);
-    for (int i = split; i < n - 1; ++i) mt[i] = twist(mt[i], mt[i + 1], mt[i - split]);
-    mt[n - 1] = twist(mt[n - 1], mt[0], mt[shift_size - 1]);
+    for (int i = 0; i < split; ++i) mt[i] = RandomSource::twist(mt[i], mt[i + 1], mt[i + shift_size]);
+    for (int i = split; i < n - 1; ++i) mt[i] = RandomSource::twist(mt[i], mt[i + 1], mt[i - split]);
+    mt[n - 1] = RandomSource::twist(mt[n - 1], mt[0], mt[shift_size - 1]);
 }
 
 // The same regeneration built for three instruction sets; the widest one the

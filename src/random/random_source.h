@@ -37,6 +37,21 @@ public:
     // Regenerates all 624 words in place and sets mt_position to 0.
     void regenerate();
 
+    // The constants of the standard MT19937 regeneration: the distance to the
+    // far word, the masks that split a word and the twist matrix.
+    static constexpr int shift_size = 397;
+    static constexpr std::uint32_t upper_mask = 0x80000000u;
+    static constexpr std::uint32_t lower_mask = 0x7fffffffu;
+    static constexpr std::uint32_t twist_matrix = 0x9908b0dfu;
+
+    // One word of the standard MT19937 regeneration, from the word it replaces,
+    // the word after it and the far word.
+    [[gnu::always_inline]] static constexpr std::uint32_t twist(std::uint32_t current, std::uint32_t next,
+                                                                std::uint32_t far) {
+        const std::uint32_t y = (current & upper_mask) | (next & lower_mask);
+        return far ^ (y >> 1) ^ ((0u - (y & 1u)) & twist_matrix);
+    }
+
     // The standard MT19937 tempering of one state word.
     static constexpr std::uint32_t temper(std::uint32_t y) {
         y ^= y >> 11;

@@ -25,22 +25,17 @@ namespace jackpot {
 namespace {
 
 constexpr int state_size = RandomSource::state_size;
-constexpr int shift_size = 397;
+constexpr int shift_size = RandomSource::shift_size;
 constexpr int split = state_size - shift_size;  // 227: from here the far word is a new one
-constexpr std::uint32_t upper_mask = 0x80000000u;
-constexpr std::uint32_t lower_mask = 0x7fffffffu;
-constexpr std::uint32_t twist_matrix = 0x9908b0dfu;
-
-[[gnu::always_inline]] inline std::uint32_t twist(std::uint32_t current, std::uint32_t next, std::uint32_t far) {
-    const std::uint32_t y = (current & upper_mask) | (next & lower_mask);
-    return far ^ (y >> 1) ^ ((0u - (y & 1u)) & twist_matrix);
-}
+constexpr std::uint32_t upper_mask = RandomSource::upper_mask;
+constexpr std::uint32_t lower_mask = RandomSource::lower_mask;
+constexpr std::uint32_t twist_matrix = RandomSource::twist_matrix;
 
 // The MT19937 regeneration of `from` into `to`, the state after it.
 [[gnu::always_inline]] inline void regenerate_into(const std::uint32_t* __restrict from, std::uint32_t* __restrict to) {
-    for (int i = 0; i < split; ++i) to[i] = twist(from[i], from[i + 1], from[i + shift_size]);
-    for (int i = split; i < state_size - 1; ++i) to[i] = twist(from[i], from[i + 1], to[i - split]);
-    to[state_size - 1] = twist(from[state_size - 1], to[0], to[shift_size - 1]);
+    for (int i = 0; i < split; ++i) to[i] = RandomSource::twist(from[i], from[i + 1], from[i + shift_size]);
+    for (int i = split; i < state_size - 1; ++i) to[i] = RandomSource::twist(from[i], from[i + 1], to[i - split]);
+    to[state_size - 1] = RandomSource::twist(from[state_size - 1], to[0], to[shift_size - 1]);
 }
 
 // Pass 1: the number of every word of the state.

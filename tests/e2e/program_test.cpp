@@ -70,25 +70,41 @@ protected:
 };
 
 TEST_F(RunTest, RandomPickIsSearchedForUntilADrawMatchesIt) {
-    app.type("n\n");
-
     // The random pick, found wherever the search's progress lines have
-    // scrolled it by now, with the lines above it.
+    // scrolled it by now, with the lines above it. A long search can scroll it
+    // off the top before a look at the window catches it; that run is then
+    // finished with another key and the next run tried.
+    constexpr int attempts = 5;
     std::string lucky_dip_row;
-    ASSERT_TRUE(app.wait_for_screen(
-        [&](const testing::DecodedScreen& s) {
-            for (int row = 1; row <= text_rows; ++row) {
-                if (s.text(row, 1, lucky_dip_label_length) != lucky_dip_label) continue;
-                lucky_dip_row = s.row_text(row);
-                const ScreenTranscript lines = random_pick_lines(web_address, lucky_dip_row);
-                const int expected_row = lines.row_of(lines.line_count() - 3);
-                ExpectedScreen band = scrolled(lines.screen(), expected_row - row);
-                band.last_row = std::min(row + 2, text_rows);
-                return row <= expected_row && bool(shows(s, band));
-            }
-            return false;
-        },
-        "the random pick after the answer n"));
+    for (int attempt = 1; attempt <= attempts && lucky_dip_row.empty(); ++attempt) {
+        if (attempt > 1) {
+            app.type("x");
+            ASSERT_TRUE(wait_for_choice_screen(app));
+        }
+        app.type("n\n");
+        bool run_ended = false;
+        ASSERT_TRUE(app.wait_for_screen(
+            [&](const testing::DecodedScreen& s) {
+                for (int row = 1; row <= text_rows; ++row) {
+                    if (s.text(row, 1, lucky_dip_label_length) != lucky_dip_label) continue;
+                    const ScreenTranscript lines = random_pick_lines(web_address, s.row_text(row));
+                    const int expected_row = lines.row_of(lines.line_count() - 3);
+                    ExpectedScreen band = scrolled(lines.screen(), expected_row - row);
+                    band.last_row = std::min(row + 2, text_rows);
+                    if (row <= expected_row && bool(shows(s, band))) {
+                        lucky_dip_row = s.row_text(row);
+                        return true;
+                    }
+                }
+                run_ended = closing_prompt_row(s).has_value();
+                return run_ended;
+            },
+            "the random pick after the answer n", search_wait));
+        if (run_ended) {
+            ASSERT_TRUE(wait_for_closing_prompt(app));
+        }
+    }
+    ASSERT_FALSE(lucky_dip_row.empty()) << "the random pick scrolled away unseen in " << attempts << " runs";
     EXPECT_EQ(lucky_dip_problem(lucky_dip_row.substr(lucky_dip_label_length)), "");
 
     ASSERT_TRUE(wait_for_closing_prompt(app));

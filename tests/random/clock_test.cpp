@@ -11,7 +11,7 @@
 #include <time.h>
 
 #include "random/random_source.h"
-#include "support/fixed_clock.h"
+#include "support/scripted_clock.h"
 
 namespace jackpot {
 namespace {
@@ -62,8 +62,8 @@ TEST(SystemClockTest, TickCountIsMillisecondsSinceSystemStart) {
     EXPECT_LE(static_cast<std::uint32_t>(ticks - static_cast<std::uint32_t>(milliseconds)), 1000u);
 }
 
-TEST(FixedClockTest, AReadingOfOneSecondTimesFiveThousandSeedsWithWordFiveThousand) {
-    testing::FixedClock clock{1.0, 2.5};
+TEST(ClockSeedTest, AReadingOfOneSecondTimesFiveThousandSeedsWithWordFiveThousand) {
+    testing::ScriptedClock clock({1.0, 2.5});
     RandomSource source;
     source.seed_random(clock.clock_seconds() * 5000, 3);
     EXPECT_EQ(source.mt_state[0], 5000u);
@@ -73,7 +73,7 @@ TEST(FixedClockTest, AReadingOfOneSecondTimesFiveThousandSeedsWithWordFiveThousa
     EXPECT_EQ(clock.calls(), 3);
 }
 
-TEST(FixedClockTest, LargeReadingsGiveTheSeedWordModulo2To32) {
+TEST(ClockSeedTest, LargeReadingsGiveTheSeedWordModulo2To32) {
     EXPECT_EQ(RandomSource::seed_word(1'000'000.0 * 5000), 705'032'704u);
     EXPECT_EQ(RandomSource::seed_word(0.00019 * 5000), 0u);
 }

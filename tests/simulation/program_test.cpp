@@ -149,17 +149,17 @@ TEST_F(RunTest, TypedTicketMatchedOnTheFirstDrawReportsOneAndNoProgressLine) {
 }
 
 TEST_F(RunTest, OwnNumbersAreShownSortedAndTheCloseBoxEndsTheSearch) {
+    // The close box is clicked as the search reads its start time: the search
+    // takes it with its first poll.
+    clock.on_reading(2, [this] { queue_key(close_request_code); });
     start_at_choice({long_search_reading});
     type("y\r");
     for (const char* entry : {"49", "1", "25", "7", "33", "12"}) type(std::string(entry) + "\r");
-    wait_for_row(24, "   1 7 12 25 33 49");
-    // A ticket with 1 and 49 takes tens of millions of draws: the search is
-    // still running when the first progress line shows.
-    wait_for_row(26, "   1000000 draws");
-    click_close_box();
     EXPECT_EQ(wait_exit(), 0);
     DecodedScreen shown = screen_now();
-    for (int row = 1; row <= 30; ++row) EXPECT_EQ(shown.row_text(row).find("JACKPOT"), std::string::npos);
+    EXPECT_EQ(shown.row_text(24), "   1 7 12 25 33 49") << shown.dump();
+    // Nothing is printed after the ticket: no progress line, no report.
+    for (int row = 25; row <= 30; ++row) EXPECT_EQ(shown.row_text(row), "") << shown.dump();
 }
 
 struct RejectedEntry {
@@ -206,9 +206,9 @@ TEST_F(RunTest, EntriesReadAsNumbersThroughTheItemRules) {
     start_at_choice({0.0});
     type("y\r");
     for (const char* entry : {"&H1F", "12abc", "3 4", "1e1", "+5", "\"6\""}) type(std::string(entry) + "\r");
-    wait_for_row(24, "   3 5 6 10 12 31");
-    click_close_box();
-    EXPECT_EQ(wait_exit(), 0);
+    wait_for_text("   3 5 6 10 12 31");
+    wait_for_text("Press Q");
+    quit_with_q();
 }
 
 TEST_F(RunTest, RejectedAnswersRepeatThePromptOnTheNextLine) {
@@ -314,17 +314,19 @@ TEST_F(RunTest, KeysLeftAtTheEndOfARunAndAQueuedCloseRequestAreDropped) {
 
 TEST_F(RunTest, KeysTypedDuringTheSearchAreTakenAndHaveNoEffect) {
     const LuckyDipOutcome expected = lucky_dip_outcome(long_search_reading);
+    // Two keys arrive as the search reads its start time.
+    clock.on_reading(2, [this] {
+        queue_key('a');
+        queue_key('b');
+    });
     start_at_choice({long_search_reading});
     type("n\r");
-    wait_for_text("1000000 draws");
-    type("ab");  // taken by the search
-    wait_for_text("Press Q");
-    EXPECT_FALSE(screen.key_queue.maybe_waiting());
     wait_for_text("Draws until match =  " + std::to_string(expected.draws));
-    // The closing prompt still waits: the typed keys did not answer it.
+    wait_for_text("Press Q");
+    // The search took both keys; the closing prompt still waits for one.
+    EXPECT_FALSE(screen.key_queue.maybe_waiting());
     platform.wait_passes(3);
     EXPECT_FALSE(program_ended());
-    EXPECT_NE(wait_for_text("Press Q"), 0);
     quit_with_q();
 }
 

@@ -17,25 +17,6 @@ constexpr int q_key_position = 20;  // the Q key as the platform numbers it
 
 }  // namespace
 
-void ScriptedClock::set_readings(std::vector<double> readings) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    readings_ = std::move(readings);
-    next_ = 0;
-}
-
-double ScriptedClock::clock_seconds() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ++calls_;
-    const double reading = readings_[std::min(next_, readings_.size() - 1)];
-    ++next_;
-    return reading;
-}
-
-int ScriptedClock::calls() const {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return calls_;
-}
-
 void ProgramTest::exit_by_throwing(int status) { throw ProgramExit{status}; }
 
 ProgramTest::~ProgramTest() {

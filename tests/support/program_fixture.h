@@ -21,22 +21,9 @@
 #include "simulation/program.h"
 #include "support/headless_platform.h"
 #include "support/screen_decoder.h"
+#include "support/scripted_clock.h"
 
 namespace jackpot::testing {
-
-// Gives the readings it was set up with, in order, then repeats the last one.
-class ScriptedClock : public Clock {
-public:
-    void set_readings(std::vector<double> readings);
-    double clock_seconds() override;
-    int calls() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<double> readings_{1.0};
-    std::size_t next_ = 0;
-    int calls_ = 0;
-};
 
 class ProgramTest : public ::testing::Test {
 protected:
