@@ -11,29 +11,13 @@
 #include <vector>
 
 #include "random/random_source.h"
+#include "support/word_source.h"
 
 namespace jackpot {
 namespace {
 
-// The state word that tempers to y (the tempering steps undone in reverse).
-std::uint32_t untemper(std::uint32_t y) {
-    y ^= y >> 18;
-    y ^= (y << 15) & 0xefc60000u;
-    std::uint32_t x = y;
-    for (int i = 0; i < 5; ++i) x = y ^ ((x << 7) & 0x9d2c5680u);
-    y = x;
-    for (int i = 0; i < 3; ++i) x = y ^ (x >> 11);
-    return x;
-}
-
-// A seeded source whose next words are exactly `words`.
-RandomSource source_giving(const std::vector<std::uint32_t>& words) {
-    RandomSource source;
-    source.seed_random(0.0, 3);
-    source.regenerate();
-    for (std::size_t i = 0; i < words.size(); ++i) source.mt_state[i] = untemper(words[i]);
-    return source;
-}
+using testing::source_giving;
+using testing::untemper;
 
 constexpr std::uint32_t boundary_words[][2] = {
     {0u, 1},

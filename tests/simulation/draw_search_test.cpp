@@ -13,6 +13,7 @@
 #include "random/random_source.h"
 #include "simulation/draw_generator.h"
 #include "support/literal_search.h"
+#include "support/word_source.h"
 
 namespace jackpot {
 namespace {
@@ -37,16 +38,8 @@ std::string kernel_name(SearchKernel kernel) {
     return "?";
 }
 
-// The state word that tempers to y (the tempering steps undone in reverse).
-std::uint32_t untemper(std::uint32_t y) {
-    y ^= y >> 18;
-    y ^= (y << 15) & 0xefc60000u;
-    std::uint32_t x = y;
-    for (int i = 0; i < 5; ++i) x = y ^ ((x << 7) & 0x9d2c5680u);
-    y = x;
-    for (int i = 0; i < 3; ++i) x = y ^ (x >> 11);
-    return x;
-}
+using testing::source_giving;
+using testing::untemper;
 
 RandomSource seeded(double seed) {
     RandomSource source;
@@ -370,9 +363,7 @@ TEST(SearchBlockTest, NumbersAtEveryRoundingBoundaryInEveryKernel) {
     EXPECT_EQ(number_for_word(3u << 27), 6);         // 5.5 to 6
     EXPECT_EQ(number_for_word(31u << 27), 48);       // 47.5 to 48
 
-    RandomSource source = seeded(3.0);
-    source.regenerate();
-    for (std::size_t i = 0; i < words.size(); ++i) source.mt_state[i] = untemper(words[i]);
+    RandomSource source = source_giving(words, 3.0);
     for (SearchKernel kernel : supported_kernels()) {
         SearchBlock block;
         build_search_block(source.mt_state, make_ticket_key({1, 2, 3, 4, 5, 6}), block, kernel);

@@ -1,0 +1,33 @@
+// Random sources whose next generator words are chosen by the test, for cases
+// at exact words (boundaries of the number mapping, repeats within a draw).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "random/random_source.h"
+
+namespace jackpot::testing {
+
+// The state word that tempers to y (the tempering steps undone in reverse).
+inline std::uint32_t untemper(std::uint32_t y) {
+    y ^= y >> 18;
+    y ^= (y << 15) & 0xefc60000u;
+    std::uint32_t x = y;
+    for (int i = 0; i < 5; ++i) x = y ^ ((x << 7) & 0x9d2c5680u);
+    y = x;
+    for (int i = 0; i < 3; ++i) x = y ^ (x >> 11);
+    return x;
+}
+
+// A source, freshly regenerated from `seed`, whose first words are exactly
+// `words`.
+inline RandomSource source_giving(const std::vector<std::uint32_t>& words, double seed = 0.0) {
+    RandomSource source;
+    source.seed_random(seed, 3);
+    source.regenerate();
+    for (std::size_t i = 0; i < words.size(); ++i) source.mt_state[i] = untemper(words[i]);
+    return source;
+}
+
+}  // namespace jackpot::testing
