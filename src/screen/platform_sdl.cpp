@@ -45,6 +45,18 @@ std::vector<Uint32> icon_pixels(int size) {
     return pixels;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X11 window behind an SDL window; false under any other video driver.
+bool find_x11_window(SDL_Window* window, Display*& display, ::Window& x_window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    x_window = info.info.x11.window;
+    return true;
+}
+#endif
+
 void set_icon(SDL_Window* window) {
     std::vector<Uint32> pixels = icon_pixels(large_icon_size);
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), large_icon_size, large_icon_size, 32,
@@ -54,18 +66,17 @@ void set_icon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 #if defined(SDL_VIDEO_DRIVER_X11)
     // SDL hands X11 one size only; give the window manager both.
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = nullptr;
+    ::Window x_window = 0;
+    if (!find_x11_window(window, display, x_window)) return;
     std::vector<unsigned long> property;  // Xlib passes 32-bit items as longs
     for (int size : {small_icon_size, large_icon_size}) {
         property.push_back(static_cast<unsigned long>(size));
         property.push_back(static_cast<unsigned long>(size));
         for (Uint32 pixel : icon_pixels(size)) property.push_back(pixel);
     }
-    Display* display = info.info.x11.display;
     const Atom icon_atom = XInternAtom(display, "_NET_WM_ICON", False);
-    XChangeProperty(display, info.info.x11.window, icon_atom, XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(display, x_window, icon_atom, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(property.data()), static_cast<int>(property.size()));
     XFlush(display);
 #endif
@@ -77,10 +88,9 @@ void set_icon(SDL_Window* window) {
 // defaults; the window is not resizable there either.
 void ask_for_fixed_frame(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
+    Display* display = nullptr;
+    ::Window x_window = 0;
+    if (!find_x11_window(window, display, x_window)) return;
     const Atom motif_hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     enum : unsigned long {
         hints_functions = 1, hints_decorations = 2,
@@ -93,7 +103,7 @@ void ask_for_fixed_frame(SDL_Window* window) {
         decoration_border | decoration_title | decoration_menu | decoration_minimise,
         0, 0,
     };
-    XChangeProperty(display, info.info.x11.window, motif_hints, motif_hints, 32, PropModeReplace,
+    XChangeProperty(display, x_window, motif_hints, motif_hints, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(hints), 5);
     XFlush(display);
 #else
@@ -129,11 +139,9 @@ bool start_video(std::string& error) {
 // the manager is asked to take that back.
 void refuse_full_screen(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
-    const ::Window x_window = info.info.x11.window;
+    Display* display = nullptr;
+    ::Window x_window = 0;
+    if (!find_x11_window(window, display, x_window)) return;
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     Atom type = 0;
