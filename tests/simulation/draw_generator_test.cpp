@@ -16,6 +16,7 @@
 namespace jackpot {
 namespace {
 
+using testing::first_word_reaching;
 using testing::source_giving;
 using testing::untemper;
 
@@ -43,21 +44,6 @@ TEST(NumberForWordTest, BoundaryWordsInIntegersAndThroughTheRandomSource) {
     }
 }
 
-// The first word that gives a number of at least `number`, found by bisection;
-// valid once the mapping is known never to decrease.
-std::uint64_t first_word_reaching(std::int32_t number) {
-    std::uint64_t low = 0;
-    std::uint64_t high = 1ull << 32;
-    while (low < high) {
-        const std::uint64_t middle = (low + high) / 2;
-        if (number_for_word(static_cast<std::uint32_t>(middle)) >= number) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return low;
-}
 
 struct ChunkCheck {
     std::uint32_t mismatches = 0;

@@ -38,6 +38,7 @@ std::string kernel_name(SearchKernel kernel) {
     return "?";
 }
 
+using testing::first_word_reaching;
 using testing::source_giving;
 using testing::untemper;
 
@@ -343,16 +344,7 @@ TEST(SearchBlockTest, NumbersAtEveryRoundingBoundaryInEveryKernel) {
     // the sixteen exact halves with their neighbours.
     std::vector<std::uint32_t> words = {0u, 1u, 0xfffffffeu, 0xffffffffu};
     for (std::int32_t number = 2; number <= 49; ++number) {
-        std::uint64_t low = 0;
-        std::uint64_t high = 1ull << 32;
-        while (low < high) {
-            const std::uint64_t middle = (low + high) / 2;
-            if (number_for_word(static_cast<std::uint32_t>(middle)) >= number) {
-                high = middle;
-            } else {
-                low = middle + 1;
-            }
-        }
+        const std::uint64_t low = first_word_reaching(number);
         for (std::uint64_t word : {low - 1, low, low + 1}) words.push_back(static_cast<std::uint32_t>(word));
     }
     for (std::uint32_t odd = 1; odd < 32; odd += 2) {

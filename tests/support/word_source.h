@@ -1,11 +1,12 @@
-// Random sources whose next generator words are chosen by the test, for cases
-// at exact words (boundaries of the number mapping, repeats within a draw).
+// Random sources whose next generator words are chosen by the test, and the
+// words where the number mapping steps, for cases at exact words.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "random/random_source.h"
+#include "simulation/draw_generator.h"
 
 namespace jackpot::testing {
 
@@ -28,6 +29,22 @@ inline RandomSource source_giving(const std::vector<std::uint32_t>& words, doubl
     source.regenerate();
     for (std::size_t i = 0; i < words.size(); ++i) source.mt_state[i] = untemper(words[i]);
     return source;
+}
+
+// The first word that gives a number of at least `number`, found by bisection;
+// valid once the mapping is known never to decrease.
+inline std::uint64_t first_word_reaching(std::int32_t number) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 1ull << 32;
+    while (low < high) {
+        const std::uint64_t middle = (low + high) / 2;
+        if (number_for_word(static_cast<std::uint32_t>(middle)) >= number) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
 }
 
 }  // namespace jackpot::testing
