@@ -16,6 +16,7 @@
 
 #include "screen/screen.h"
 #include "screen/vga_palette.h"
+#include "national_keys.h"
 #include "test_desktop.h"
 
 #include <X11/Xlib.h>
@@ -76,6 +77,7 @@ std::string seconds(std::chrono::milliseconds duration) {
 JackpotApp::JackpotApp() {
     TestDesktop& desktop = TestDesktop::get();
     display_ = desktop.display();
+    tool_environment_ = desktop.tool_environment();
     start(desktop.environment());
 }
 
@@ -264,21 +266,50 @@ void JackpotApp::wait_for_focus() {
 void JackpotApp::run_xdotool(std::vector<std::string> arguments) {
     wait_for_focus();
     arguments.insert(arguments.begin(), "xdotool");
-    run_tool(arguments, environment_, scratch_.path(), tool_wait);
+    run_tool(arguments, tool_environment_, scratch_.path(), tool_wait);
 }
 
 void JackpotApp::type(const std::string& text) {
-    // xdotool types a newline as the Linefeed key; a person presses Return.
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t newline = text.find('\n', start);
-        const std::string piece = text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+    // ASCII goes to xdotool in runs, each "\n" as the Return key (xdotool types
+    // a newline as the Linefeed key; a person presses Return). Any other
+    // character is pressed on its national key of the test desktop's keymap.
+    std::string run;
+    const auto flush = [&] {
         // "--" ends the options, so a text may start with "-".
-        if (!piece.empty()) run_xdotool({"type", "--delay", "20", "--", piece});
-        if (newline == std::string::npos) break;
-        key("Return");
-        start = newline + 1;
+        if (!run.empty()) run_xdotool({"type", "--delay", "20", "--", run});
+        run.clear();
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            if (lead == '\n') {
+                flush();
+                key("Return");
+            } else {
+                run.push_back(static_cast<char>(lead));
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) {
+            throw std::invalid_argument("type: the text is not UTF-8 at byte " + std::to_string(i));
+        }
+        char32_t character = lead & (0x7f >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            character = (character << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        }
+        const auto name = national_key_name(character);
+        if (!name) {
+            throw std::invalid_argument("type: the test desktop has no key for the character U+" +
+                                        hex(character).substr(2) + "; add it to national_keys()");
+        }
+        flush();
+        key(*name);
+        i += length;
     }
+    flush();
 }
 
 void JackpotApp::key(const std::string& keys) { run_xdotool({"key", "--delay", "20", "--", keys}); }

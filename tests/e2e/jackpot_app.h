@@ -77,7 +77,9 @@ public:
                                             std::chrono::milliseconds timeout = default_wait);
 
     // Keyboard input through XTEST, to the window, which must have the focus:
-    // `text` typed character by character, each "\n" as the Return key; `keys`
+    // `text` (UTF-8) typed character by character, each "\n" as the Return key
+    // and each character outside ASCII on its national key (national_keys.h;
+    // a character without one throws); `keys`
     // as xdotool key names, e.g. "Return", "BackSpace", "alt+F4", "q".
     void type(const std::string& text);
     void key(const std::string& keys);
@@ -117,6 +119,7 @@ private:
     TemporaryDirectory scratch_{"jackpot-app"};
     XDisplay* display_ = nullptr;  // the test desktop's connection, when on it
     EnvironmentChanges environment_;
+    EnvironmentChanges tool_environment_;  // for xdotool
     std::unique_ptr<ChildProcess> process_;
     XWindow window_ = 0;
     bool focus_seen_ = false;

@@ -51,45 +51,6 @@ private:
     bool was_on_ = false;
 };
 
-// Puts a character on a key of the test desktop's keyboard that has none, for
-// as long as it lives, as a keyboard layout with that character has it. xdotool
-// then types the character with that key; without one it would map a key for
-// each keystroke and map it back at once, and a program that reads the key
-// after the map has changed back sees no character.
-class ExtraKey {
-public:
-    ExtraKey(XDisplay* display, unsigned long keysym) : display_(display) {
-        int first = 0;
-        int last = 0;
-        XDisplayKeycodes(display_, &first, &last);
-        int per_keycode = 0;
-        KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &per_keycode);
-        for (int code = last; code >= first && keycode_ == 0; --code) {
-            bool unused = true;
-            for (int level = 0; level < per_keycode; ++level) {
-                if (map[(code - first) * per_keycode + level] != NoSymbol) unused = false;
-            }
-            if (unused) keycode_ = code;
-        }
-        XFree(map);
-        if (keycode_ == 0) throw std::runtime_error("the test desktop's keyboard has no unused key");
-        KeySym symbol = keysym;
-        XChangeKeyboardMapping(display_, keycode_, 1, &symbol, 1);
-        XSync(display_, False);
-    }
-    ~ExtraKey() {
-        KeySym none = NoSymbol;
-        XChangeKeyboardMapping(display_, keycode_, 1, &none, 1);
-        XSync(display_, False);
-    }
-    ExtraKey(const ExtraKey&) = delete;
-    ExtraKey& operator=(const ExtraKey&) = delete;
-
-private:
-    XDisplay* display_;
-    int keycode_ = 0;
-};
-
 void press_each(JackpotApp& app, const std::vector<std::string>& keys) {
     for (const auto& key : keys) app.key(key);
 }
@@ -123,7 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Characters, PrintableKeyTest,
 struct ForeignCharacter {
     const char* name;
     std::string utf8;
-    unsigned long keysym;
     int code_page_437;
 };
 
@@ -131,11 +91,11 @@ void PrintTo(const ForeignCharacter& c, std::ostream* out) { *out << c.name; }
 
 class ForeignCharacterTest : public JackpotTest, public ::testing::WithParamInterface<ForeignCharacter> {};
 
+// Each character is typed on its key of the test desktop's national keymap,
+// between two letters, so that a character that typed nothing shows as the
+// two letters side by side.
 TEST_P(ForeignCharacterTest, ArrivesAsItsCodePage437Byte) {
     ASSERT_TRUE(wait_for_choice_screen(app));
-    const ExtraKey key(app.display(), GetParam().keysym);
-    // Typed between two letters, so that a character that typed nothing
-    // shows as the two letters side by side.
     app.type("a" + GetParam().utf8 + "b");
     std::string shown = "a?b";
     shown[1] = static_cast<char>(GetParam().code_page_437);
@@ -143,16 +103,28 @@ TEST_P(ForeignCharacterTest, ArrivesAsItsCodePage437Byte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, ForeignCharacterTest,
-                         ::testing::Values(ForeignCharacter{"EAcute", "\xc3\xa9", XK_eacute, 130},
-                                           ForeignCharacter{"NTilde", "\xc3\xb1", XK_ntilde, 164},
-                                           ForeignCharacter{"Pound", "\xc2\xa3", XK_sterling, 156},
-                                           ForeignCharacter{"Degree", "\xc2\xb0", XK_degree, 248},
-                                           ForeignCharacter{"SharpS", "\xc3\x9f", XK_ssharp, 225},
-                                           ForeignCharacter{"EuroSignIsNotInCodePage437", "\xe2\x82\xac",
-                                                            XK_EuroSign, '?'},
-                                           ForeignCharacter{"CyrillicZheIsNotInCodePage437", "\xd0\x96",
-                                                            XK_Cyrillic_ZHE, '?'}),
+                         ::testing::Values(ForeignCharacter{"EAcute", "\xc3\xa9", 130},
+                                           ForeignCharacter{"NTilde", "\xc3\xb1", 164},
+                                           ForeignCharacter{"Pound", "\xc2\xa3", 156},
+                                           ForeignCharacter{"Degree", "\xc2\xb0", 248},
+                                           ForeignCharacter{"SharpS", "\xc3\x9f", 225},
+                                           ForeignCharacter{"EuroSignIsNotInCodePage437", "\xe2\x82\xac", '?'},
+                                           ForeignCharacter{"CyrillicZheIsNotInCodePage437", "\xd0\x96", '?'}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// National characters arrive every time, also right after editing keys and
+// one after the other.
+TEST_F(KeyboardTest, NationalCharactersArriveAfterEditingKeysAndInARow) {
+    ASSERT_TRUE(wait_for_choice_screen(app));
+    app.type("abc");
+    app.key("Home");
+    app.type("x");
+    press_each(app, {"End", "Left", "Left", "Delete", "End", "Tab"});
+    app.type("a\xc3\xa9!\xc3\xa9\xc3\xa9");
+    // "xabc" less its "b", a Tab to column 8 of the text, then a, three e
+    // acute (130) and the "!" between them.
+    EXPECT_TRUE(app.wait_for(choice_input("xac     a\x82!\x82\x82", 13)));
+}
 
 TEST_F(KeyboardTest, KeypadTypesDigitsWithNumLockOn) {
     ASSERT_TRUE(wait_for_choice_screen(app));

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "national_keys.h"
 #include "x_queries.h"
 
 #include <X11/Xlib.h>
@@ -67,6 +68,9 @@ TestDesktop::TestDesktop() {
     install_x_error_handler();
     start_server();
     connect();
+    // Before any program under test starts, so that every one of them reads a
+    // keymap with the national keys from its first moment.
+    map_national_keys(display_);
     start_window_manager();
 }
 
@@ -141,7 +145,7 @@ void TestDesktop::connect() {
 }
 
 void TestDesktop::start_window_manager() {
-    EnvironmentChanges changes = environment();
+    EnvironmentChanges changes = tool_environment();
     // The window manager's default settings, whatever is in the home directory.
     changes["XDG_CONFIG_HOME"] = scratch_.path();
     window_manager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"}, changes,
@@ -177,6 +181,14 @@ EnvironmentChanges TestDesktop::environment() const {
         {"WAYLAND_DISPLAY", std::nullopt},
         {"SDL_VIDEODRIVER", std::nullopt},
     };
+}
+
+EnvironmentChanges TestDesktop::tool_environment() const {
+    EnvironmentChanges changes = environment();
+    // The tools read and write UTF-8 whatever locale the tests were started
+    // in (none at all, from cron or env -i); C.UTF-8 is on every Debian.
+    changes["LC_ALL"] = "C.UTF-8";
+    return changes;
 }
 
 std::string unused_display_name() {

@@ -37,8 +37,12 @@ public:
     // A directory for the output of the programs the tests start.
     const std::string& scratch_directory() const { return scratch_.path(); }
 
-    // The environment changes that put a child on this desktop.
+    // The environment changes that put a child on this desktop: the program
+    // under test runs with them, in the locale the tests were started in.
     EnvironmentChanges environment() const;
+    // The same for the tools the tests run (the window manager, xdotool), in
+    // a UTF-8 locale of their own.
+    EnvironmentChanges tool_environment() const;
 
 private:
     TestDesktop();
