@@ -20,6 +20,7 @@
 #include "x_queries.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace jackpot::e2e {
 
@@ -63,6 +64,14 @@ TestDesktop& TestDesktop::get() {
 }
 
 void TestDesktop::shut_down() { instance().reset(); }
+
+std::unique_ptr<TestDesktop> TestDesktop::start_private() { return std::unique_ptr<TestDesktop>(new TestDesktop()); }
+
+void TestDesktop::kill_server() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    display_ = nullptr;
+    if (server_) server_->stop(SIGKILL, std::chrono::milliseconds(0));
+}
 
 TestDesktop::TestDesktop() {
     install_x_error_handler();
@@ -157,7 +166,7 @@ void TestDesktop::start_window_manager() {
         const auto check = long_property(display_, root(), "_NET_SUPPORTING_WM_CHECK", "WINDOW");
         if (check && check->size() == 1) {
             const auto self = long_property(display_, (*check)[0], "_NET_SUPPORTING_WM_CHECK", "WINDOW");
-            if (self && self->size() == 1 && (*self)[0] == (*check)[0]) return;
+            if (self && self->size() == 1 && (*self)[0] == (*check)[0]) break;
         }
         if (!window_manager_->running()) {
             throw std::runtime_error("openbox " + window_manager_->end()->describe() + "; " +
@@ -169,6 +178,32 @@ void TestDesktop::start_window_manager() {
                                      window_manager_->stderr_for_report());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    wait_until_windows_are_managed(deadline);
+}
+
+// openbox claims the screen a moment before it handles requests to show
+// windows, and a request made in between is lost: the window is never shown,
+// and a program that waits for its window to appear (as SDL does) waits for
+// ever. A window of the tests' own, asked again and again to be shown until it
+// is, proves that the window manager shows windows now.
+void TestDesktop::wait_until_windows_are_managed(std::chrono::steady_clock::time_point deadline) {
+    const Window probe = XCreateSimpleWindow(display_, root(), 0, 0, 16, 16, 0, 0, 0);
+    bool managed = false;
+    for (int poll = 0; !managed && std::chrono::steady_clock::now() < deadline; ++poll) {
+        if (poll % 10 == 0) {
+            XMapWindow(display_, probe);
+            XSync(display_, False);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto state = long_property(display_, probe, "WM_STATE", "WM_STATE");
+        managed = state && !state->empty() && (*state)[0] == NormalState;
+    }
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    if (!managed) {
+        throw std::runtime_error("openbox did not show a window within " + std::to_string(start_timeout.count()) +
+                                 " s; " + window_manager_->stderr_for_report());
     }
 }
 

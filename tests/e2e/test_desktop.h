@@ -5,6 +5,7 @@
 // one Xlib connection of their own.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
     static TestDesktop& get();
     // Stops the desktop if it was started (at the end of the test run).
     static void shut_down();
+    // A desktop of its own for a test that ends it (see kill_server), apart
+    // from the shared one. Throws std::runtime_error if it cannot start.
+    static std::unique_ptr<TestDesktop> start_private();
 
     ~TestDesktop();
     TestDesktop(const TestDesktop&) = delete;
@@ -37,6 +41,11 @@ public:
     // A directory for the output of the programs the tests start.
     const std::string& scratch_directory() const { return scratch_.path(); }
 
+    // Ends the X server at once (SIGKILL), as a crash or a lost remote
+    // display does to its clients; the tests' own connection is closed first,
+    // so that the test process is not one of them. display() is null after.
+    void kill_server();
+
     // The environment changes that put a child on this desktop: the program
     // under test runs with them, in the locale the tests were started in.
     EnvironmentChanges environment() const;
@@ -49,6 +58,7 @@ private:
     void start_server();
     void connect();
     void start_window_manager();
+    void wait_until_windows_are_managed(std::chrono::steady_clock::time_point deadline);
 
     TemporaryDirectory scratch_{"jackpot-e2e"};
     std::unique_ptr<ChildProcess> server_;
