@@ -1,6 +1,9 @@
-// SystemClock on Linux: CLOCK_MONOTONIC read as a counter whose frequency follows
-// from its resolution, and CLOCK_BOOTTIME in whole milliseconds, modulo 2^32, as
-// the tick count. Neither reading is offset by anything taken at program start.
+// SystemClock on Linux: CLOCK_MONOTONIC read in nanoseconds as a counter of
+// 1,000,000,000 ticks per second, whatever resolution the kernel reports for it
+// (the values are nanoseconds in any case; only their steps are coarser on a
+// kernel without high-resolution timers), and CLOCK_BOOTTIME in whole
+// milliseconds, modulo 2^32, as the tick count. Neither reading is offset by
+// anything taken at program start.
 #include "random/clock.h"
 
 #include <time.h>
@@ -11,29 +14,17 @@ namespace {
 
 constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 
-// The counter's resolution in nanoseconds, or 0 when the clock is unusable.
-std::int64_t counter_resolution_ns() {
-    timespec resolution{};
-    if (clock_getres(CLOCK_MONOTONIC, &resolution) != 0) return 0;
-    if (resolution.tv_sec != 0 || resolution.tv_nsec <= 0) return 0;
-    timespec now{};
-    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
-    return resolution.tv_nsec;
-}
-
 }  // namespace
 
 std::int64_t SystemClock::query_performance_frequency() {
-    const std::int64_t resolution = counter_resolution_ns();
-    return resolution == 0 ? 0 : nanoseconds_per_second / resolution;
+    timespec now{};
+    return clock_gettime(CLOCK_MONOTONIC, &now) == 0 ? nanoseconds_per_second : 0;
 }
 
 std::int64_t SystemClock::query_performance_counter() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::int64_t resolution = counter_resolution_ns();
-    const std::int64_t nanoseconds = static_cast<std::int64_t>(now.tv_sec) * nanoseconds_per_second + now.tv_nsec;
-    return resolution == 0 ? nanoseconds : nanoseconds / resolution;
+    return static_cast<std::int64_t>(now.tv_sec) * nanoseconds_per_second + now.tv_nsec;
 }
 
 std::uint32_t SystemClock::get_tick_count() {

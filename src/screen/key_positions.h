@@ -21,11 +21,13 @@ ScanCode scan_code_of(int key_position);
 // USB HID usage ids of the keys the keyboard code treats by position.
 namespace key_position {
 inline constexpr int a = 4;
+inline constexpr int q = 20;
 inline constexpr int z = 29;
 inline constexpr int enter = 40;
 inline constexpr int escape = 41;
 inline constexpr int backspace = 42;
 inline constexpr int tab = 43;
+inline constexpr int f4 = 61;
 inline constexpr int f10 = 67;
 inline constexpr int keypad_enter = 88;
 inline constexpr int keypad_1 = 89;  // keypad 1 to 9 are 89 to 97

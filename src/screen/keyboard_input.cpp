@@ -3,8 +3,9 @@
 //
 // What is queued for one key-down:
 //   1. unless it is a system key (pressed while Alt is held without Ctrl, or
-//      F10), the code translate_key gives for it when that code is above 255 and
-//      is not the close request (Alt+F4 does not close the window this way);
+//      F10), the code translate_key gives for it when that code is above 255
+//      (Ctrl+Alt+F4 thus queues the close request; Alt+F4 alone is a system
+//      key and queues nothing);
 //   2. unless Alt is held without Ctrl, each character the key typed, as its
 //      code page 437 byte ("?" where code page 437 lacks it).
 // AltGr counts as Ctrl with Alt, also where the desktop reports it as the right
@@ -49,6 +50,25 @@ char control_letter(const RawEvent& key) {
     return 0;
 }
 
+// The control character Ctrl types with a punctuation key, by the character
+// the key types without modifiers: [ \ ] give 27 to 29; with Shift as well,
+// the keys of ^ and _ (6 and - on a US keyboard) give 30 and 31. 0 for others.
+char control_punctuation(std::uint32_t base, bool shift) {
+    if (!shift) {
+        switch (base) {
+        case '[': return '\x1b';
+        case '\\': return '\x1c';
+        case ']': return '\x1d';
+        default: return 0;
+        }
+    }
+    switch (base) {
+    case '6': return '\x1e';
+    case '-': return '\x1f';
+    default: return 0;
+    }
+}
+
 // The character a desktop delivers for a key-down that the platform reported
 // no text for, or 0 when the key types nothing.
 char implied_character(const RawEvent& key) {
@@ -70,8 +90,8 @@ char implied_character(const RawEvent& key) {
         break;
     }
     if (ctrl) {
-        const char letter = control_letter(key);
-        return letter != 0 ? static_cast<char>(letter - 'a' + 1) : 0;
+        if (const char letter = control_letter(key); letter != 0) return static_cast<char>(letter - 'a' + 1);
+        return control_punctuation(key.base_character, shift);
     }
     // The keypad types digits and the point with Num Lock on; Shift turns it
     // back into the cursor keys.
@@ -156,7 +176,7 @@ void KeyboardInput::settle_pending(const std::string* text, KeyQueue& queue) {
     if (!is_system_key(key.key_position, modifiers)) {
         const ScanCode scan = scan_code_of(key.key_position);
         const std::int32_t code = translate_key(typed, scan.code, base, modifiers, scan.extended);
-        if (code > 255 && code != close_request_code) queue.put_key(code);
+        if (code > 255) queue.put_key(code);
     }
     queue_text(characters, modifiers, queue);
 }

@@ -63,9 +63,11 @@ public:
     virtual ~Platform() = default;
 
     // Opens the window with a client area of width by height pixels, centred,
-    // titled title, with close and minimise boxes, not resizable. Returns false
-    // (and keeps the cause for open_error) when no window can be had.
-    virtual bool open_window(const std::string& title, int width, int height) = 0;
+    // titled title, with close and minimise boxes, not resizable. The display
+    // has the colours of palette before the window is first shown, so nothing
+    // is ever shown in other colours. Returns false (and keeps the cause for
+    // open_error) when no window can be had.
+    virtual bool open_window(const std::string& title, int width, int height, const Palette& palette) = 0;
     virtual std::string open_error() const = 0;
 
     // Hands a new set of 256 colours to the display.

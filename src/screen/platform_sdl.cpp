@@ -2,9 +2,18 @@
 //
 // The window shows an 8-bit indexed frame through a 256-colour palette: each band
 // of changed rows is copied into an indexed surface and blitted to the window's
-// surface, which SDL converts to the display's format. Keyboard and window events
-// become plain RawEvents for the window thread. A beep is a sine tone queued on an
-// audio device opened at the first beep; without audio it is silent.
+// surface, which SDL converts to the display's format and hands to the display
+// as plain pixels (no OpenGL: a text screen shown in bands needs none, and the
+// GL libraries would cost the process tens of megabytes). Keyboard and window
+// events become plain RawEvents for the window thread. A beep is a sine tone
+// queued on an audio device opened at the first beep; without audio it is
+// silent.
+//
+// Losing the display (the X server ends, or it drops the connection as xkill
+// makes it do) or a request the display refuses ends the program with one line
+// on stderr and status 1, from the window thread, which meets the failure
+// first; nothing can be shown or typed any more, and the desktop undoes the
+// program's screen saver setting with the connection.
 #include "screen/platform_sdl.h"
 
 #include <SDL.h>
@@ -15,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -46,6 +57,35 @@ std::vector<Uint32> icon_pixels(int size) {
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's default handlers print several lines and call exit(), which would run
+// the exit handlers on the window thread while the program thread goes on.
+// These say what happened in one line and end the process at once; the
+// program thread is stopped with it, and nothing is left to restore.
+[[noreturn]] void end_without_display(const std::string& cause) {
+    const std::string line = "jackpot: " + cause + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+int on_display_lost(Display* display) {
+    end_without_display(std::string("lost the connection to the display ") + DisplayString(display));
+}
+
+int on_display_error(Display* display, XErrorEvent* error) {
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    end_without_display(std::string("the display refused a request: ") + text + " (request " +
+                        std::to_string(error->request_code) + "." + std::to_string(error->minor_code) + ")");
+}
+
+// Installed before SDL starts its X11 driver, which puts its own error handler
+// in front of the one it finds and calls that one in turn.
+void handle_display_failures() {
+    XSetIOErrorHandler(on_display_lost);
+    XSetErrorHandler(on_display_error);
+}
+
 // The X11 window behind an SDL window; false under any other video driver.
 bool find_x11_window(SDL_Window* window, Display*& display, ::Window& x_window) {
     SDL_SysWMinfo info;
@@ -115,6 +155,9 @@ void ask_for_fixed_frame(SDL_Window* window) {
 // offscreen and dummy drivers are left out: they would "open" a window nobody
 // can see or type into. On failure, error names what each driver said.
 bool start_video(std::string& error) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    handle_display_failures();
+#endif
     if (SDL_Init(0) != 0) {
         error = SDL_GetError();
         return false;
@@ -212,7 +255,7 @@ SdlPlatform::SdlPlatform() : state_(std::make_unique<State>()) {}
 
 SdlPlatform::~SdlPlatform() { close_window(); }
 
-bool SdlPlatform::open_window(const std::string& title, int width, int height) {
+bool SdlPlatform::open_window(const std::string& title, int width, int height, const Palette& palette) {
     State& s = *state_;
     // The program ends through its own ways out; Ctrl+C in a terminal and a
     // termination signal keep their usual meaning.
@@ -222,6 +265,8 @@ bool SdlPlatform::open_window(const std::string& title, int width, int height) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Alt+F4 is a key like any other here; only the close box closes.
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+    // The window surface is plain pixels in memory, not an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!start_video(s.error)) return false;
     s.video_started = true;
     s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -234,6 +279,8 @@ bool SdlPlatform::open_window(const std::string& title, int width, int height) {
     }
     s.width = width;
     s.height = height;
+    // The colours are the display's before the window is first shown.
+    set_palette(palette);
     SDL_SetWindowMinimumSize(s.window, width, height);
     SDL_SetWindowMaximumSize(s.window, width, height);
     ask_for_fixed_frame(s.window);

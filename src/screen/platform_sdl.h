@@ -13,7 +13,7 @@ public:
     SdlPlatform();
     ~SdlPlatform() override;
 
-    bool open_window(const std::string& title, int width, int height) override;
+    bool open_window(const std::string& title, int width, int height, const Palette& palette) override;
     std::string open_error() const override;
     void set_palette(const Palette& palette) override;
     void show_rows(const std::uint8_t* frame, int first_row, int last_row) override;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -67,14 +68,20 @@ int Screen::open(int mode, int depth_arg, int pages_arg, int flags_arg, int /*re
     close();
 
     {
+        // The whole picture is ready before the window exists: the default
+        // palette, every pixel colour 0 and every row to be shown. The window
+        // thread hands the palette to the display as it opens the window, so
+        // the first frame shown is colour 0 in the right colours.
         ScreenLock hold(*this);
         depth = settle_depth(mode, depth_arg, row->depth);
         pages = pages_arg <= 0 ? row->pages : pages_arg;
         flags = flags_arg;
         text = TextState{};
         key_state.fill(0);
-        changed_rows.reset();
+        palette = default_palette;
         palette_changed = false;
+        frame_buffer.fill(0);
+        changed_rows.set();
         window_active = false;
         open_error_.clear();
     }
@@ -88,12 +95,6 @@ int Screen::open(int mode, int depth_arg, int pages_arg, int flags_arg, int /*re
         window_running_ = false;
     }
 
-    lock();
-    palette = default_palette;
-    palette_changed = true;
-    frame_buffer.fill(0);
-    unlock(0, screen_height - 1);
-
     if (exit_screen == nullptr) {
         exit_screen = this;
         std::atexit(close_screen_at_exit);
@@ -103,6 +104,15 @@ int Screen::open(int mode, int depth_arg, int pages_arg, int flags_arg, int /*re
 
 void Screen::close() {
     if (!window_thread_.joinable()) return;
+    if (std::this_thread::get_id() == window_thread_.get_id()) {
+        // Something below the window thread (a display library) is ending the
+        // process from that thread. It cannot wait for itself, and the program
+        // thread still runs on the objects that the rest of a normal exit would
+        // destroy: end the process here, as the failure it is.
+        std::fputs("jackpot: the window system ended the program\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     window_running_ = false;
     window_thread_.join();
 }

@@ -66,7 +66,7 @@ void run_window_thread(Screen& screen, std::promise<bool>* ready) {
     Platform& platform = screen.platform();
     {
         ScreenLock hold(screen);
-        if (!platform.open_window(program_title(), screen_width, screen_height)) {
+        if (!platform.open_window(program_title(), screen_width, screen_height, screen.palette)) {
             screen.open_error_ = platform.open_error();
             ready->set_value(false);
             return;

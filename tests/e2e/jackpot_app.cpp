@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <bit>
 #include <sstream>
 #include <stdexcept>
@@ -74,8 +75,9 @@ std::string seconds(std::chrono::milliseconds duration) {
 
 }  // namespace
 
-JackpotApp::JackpotApp() {
-    TestDesktop& desktop = TestDesktop::get();
+JackpotApp::JackpotApp() : JackpotApp(TestDesktop::get()) {}
+
+JackpotApp::JackpotApp(TestDesktop& desktop) {
     display_ = desktop.display();
     tool_environment_ = desktop.tool_environment();
     start(desktop.environment());
@@ -337,6 +339,20 @@ void JackpotApp::close_box() {
     if (!trap.ok()) throw std::runtime_error("cannot send WM_DELETE_WINDOW: " + trap.describe());
 }
 
+void JackpotApp::kill_connection() {
+    Display* x = display();
+    XErrorTrap trap(x);
+    XKillClient(x, window());
+    if (!trap.ok()) throw std::runtime_error("cannot kill jackpot's connection: " + trap.describe());
+}
+
+void JackpotApp::destroy_window() {
+    Display* x = display();
+    XErrorTrap trap(x);
+    XDestroyWindow(x, window());
+    if (!trap.ok()) throw std::runtime_error("cannot destroy jackpot's window: " + trap.describe());
+}
+
 void JackpotApp::suspend() {
     if (!process_->running() || ::kill(process_->pid(), SIGSTOP) != 0) throw std::runtime_error("cannot stop jackpot: " + ended_report());
 }
@@ -361,6 +377,19 @@ std::optional<ProcessEnd> JackpotApp::wait_exit(std::chrono::milliseconds timeou
                                              << end->describe() << "; " << process_->stderr_for_report();
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult reported_one_line(const JackpotApp& app) {
+    const std::string message = app.stderr_text();
+    if (message.empty()) return ::testing::AssertionFailure() << "nothing on stderr";
+    if (message.back() != '\n' || std::count(message.begin(), message.end(), '\n') != 1 ||
+        message.find_first_not_of(" \t\n") == std::string::npos) {
+        return ::testing::AssertionFailure() << "stderr is not one line of text: \"" << message << "\"";
+    }
+    if (!app.stdout_text().empty()) {
+        return ::testing::AssertionFailure() << "stdout is not empty: \"" << app.stdout_text() << "\"";
+    }
+    return ::testing::AssertionSuccess() << "stderr: " << message;
 }
 
 }  // namespace jackpot::e2e

@@ -30,6 +30,8 @@
 
 namespace jackpot::e2e {
 
+class TestDesktop;
+
 inline constexpr auto default_wait = std::chrono::seconds(10);
 inline constexpr auto default_exit_wait = std::chrono::seconds(5);
 
@@ -38,6 +40,8 @@ public:
     // Starts the program on the test desktop (starting the desktop first if
     // need be). Its window is looked for by wait_for_window.
     JackpotApp();
+    // Starts the program on `desktop`, which must outlive it.
+    explicit JackpotApp(TestDesktop& desktop);
     // Starts the program with the test process's environment changed by
     // `environment`, not on the test desktop (e.g. without a display). The
     // window operations are not available.
@@ -92,12 +96,18 @@ public:
     // Asks the program to close, as a window manager does when the close box
     // is clicked: a WM_DELETE_WINDOW message of type WM_PROTOCOLS.
     void close_box();
+    // Makes the X server drop the program's connection, as xkill does.
+    void kill_connection();
+    // Destroys the program's window from outside, as a broken window manager
+    // or another program might.
+    void destroy_window();
 
     // Waits for the program to end; std::nullopt if it still runs.
     std::optional<ProcessEnd> wait_exit(std::chrono::milliseconds timeout = default_exit_wait);
     // Whether it ends with `status` within `timeout`.
     ::testing::AssertionResult exits_with(int status, std::chrono::milliseconds timeout = default_exit_wait);
     bool running() { return process_->running(); }
+    int pid() const { return process_->pid(); }
 
     // Stops the program (SIGSTOP) and lets it go on again (SIGCONT). What is
     // typed or clicked in between waits in the X server for the program, so
@@ -124,6 +134,10 @@ private:
     XWindow window_ = 0;
     bool focus_seen_ = false;
 };
+
+// Whether the program wrote exactly one line, not blank, on stderr and nothing
+// on stdout: how it reports a failure it cannot go on from.
+::testing::AssertionResult reported_one_line(const JackpotApp& app);
 
 // A fixture that starts the program on the test desktop for each test and
 // waits for its window.

@@ -204,6 +204,19 @@ TEST_F(KeyboardTest, CtrlLettersTypeTheControlCharactersOfTheEditingKeys) {
     EXPECT_TRUE(app.wait_for(expected));
 }
 
+// Ctrl+[ types the character of Esc, which clears the line; Ctrl with \ and ]
+// type control characters the editor passes over.
+TEST_F(KeyboardTest, CtrlLeftBracketClearsTheLineAsEscDoes) {
+    ASSERT_TRUE(wait_for_choice_screen(app));
+    app.type("abcd");
+    press_each(app, {"ctrl+backslash", "ctrl+bracketright"});
+    app.type("e");
+    ASSERT_TRUE(app.wait_for(choice_input("abcde", 5)));
+    app.key("ctrl+bracketleft");
+    app.type("x");
+    EXPECT_TRUE(app.wait_for(choice_input("x", 1)));
+}
+
 // Shift+Tab queues a key without a character and then the Tab character:
 // the editor inserts blanks as for Tab.
 TEST_F(KeyboardTest, ShiftTabInsertsBlanksAsTabDoes) {

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,31 @@ TEST_F(WindowTest, IsCentredOnTheDesktop) {
 
 TEST_F(WindowTest, ShowsTheTitleScreen) { EXPECT_TRUE(wait_for_title_screen(app)); }
 
+std::string file_text(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A text screen needs no OpenGL: waiting at the choice prompt, the program
+// maps no GL, Mesa or LLVM library and holds little memory.
+TEST_F(WindowTest, AtTheChoicePromptMapsNoOpenGlAndHoldsLittleMemory) {
+    ASSERT_TRUE(wait_for_choice_screen(app));
+    const std::string process = "/proc/" + std::to_string(app.pid());
+    std::istringstream maps(file_text(process + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        for (const char* library : {"libGL", "libEGL", "libLLVM", "_dri.so", "libgallium", "libglapi"}) {
+            EXPECT_EQ(line.find(library), std::string::npos) << "mapped: " << line;
+        }
+    }
+    static const std::regex resident("VmRSS:\\s+([0-9]+) kB");
+    std::smatch found;
+    const std::string status = file_text(process + "/status");
+    ASSERT_TRUE(std::regex_search(status, found, resident)) << status;
+    EXPECT_LE(std::stol(found[1]), 16 * 1024) << "resident kB at the choice prompt";
+}
+
 constexpr const char choice_prompt[] = "   Use your own numbers (y or n) ? ";
 
 TEST_F(WindowTest, CloseBoxWhileTheChoicePromptWaitsHasNoEffect) {
@@ -195,12 +223,7 @@ TEST_P(NoDisplayTest, PrintsOneLineOnStderrAndExitsWithStatus1) {
     JackpotApp app(environment);
 
     EXPECT_TRUE(app.exits_with(1, default_wait));
-    const std::string message = app.stderr_text();
-    ASSERT_FALSE(message.empty()) << "nothing on stderr";
-    EXPECT_EQ(message.back(), '\n') << "stderr: " << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << "stderr: " << message;
-    EXPECT_NE(message.find_first_not_of(" \t\n"), std::string::npos) << "a blank line on stderr";
-    EXPECT_EQ(app.stdout_text(), "");
+    EXPECT_TRUE(reported_one_line(app));
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,

@@ -120,7 +120,7 @@ struct ExpectedLine {
 // The screen's platform: no window; beeps are counted.
 class BeepCounter : public Platform {
 public:
-    bool open_window(const std::string&, int, int) override { return false; }
+    bool open_window(const std::string&, int, int, const Palette&) override { return false; }
     std::string open_error() const override { return "no window in the fuzzer"; }
     void set_palette(const Palette&) override {}
     void show_rows(const std::uint8_t*, int, int) override {}

@@ -22,14 +22,30 @@ double monotonic_seconds() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
+std::int64_t monotonic_nanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 TEST(SystemClockTest, FirstReadingFixesThePerformanceCounterMode) {
     SystemClock clock;
     EXPECT_EQ(clock.clock_mode, SystemClock::ClockMode::undecided);
     clock.clock_seconds();
     ASSERT_EQ(clock.clock_mode, SystemClock::ClockMode::performance_counter);
-    const std::int64_t frequency = SystemClock::query_performance_frequency();
-    ASSERT_GT(frequency, 0);
-    EXPECT_EQ(clock.counter_period, 1.0 / static_cast<double>(frequency));
+    EXPECT_EQ(clock.counter_period, 1.0 / 1e9);
+}
+
+// The counter counts nanoseconds at a frequency of 1,000,000,000 whatever
+// resolution the kernel reports, so readings never step in coarser units
+// than the monotonic clock itself.
+TEST(SystemClockTest, TheCounterIsTheMonotonicClockInNanoseconds) {
+    EXPECT_EQ(SystemClock::query_performance_frequency(), 1'000'000'000);
+    const std::int64_t before = monotonic_nanoseconds();
+    const std::int64_t counter = SystemClock::query_performance_counter();
+    const std::int64_t after = monotonic_nanoseconds();
+    EXPECT_GE(counter, before);
+    EXPECT_LE(counter, after);
 }
 
 TEST(SystemClockTest, ReadingsAreTheCounterTimesItsPeriodWithoutAStartOffset) {

@@ -134,9 +134,18 @@ TEST_F(KeyQueueTest, WaitKeyConsumesTheArrival) {
 }
 
 TEST_F(KeyQueueTest, TakingFromAnEmptyQueueClearsTheArrival) {
-    put({'a'});
-    EXPECT_EQ(take_key(screen), 'a');
+    // The arrival flag set on an empty queue: a take that finds no code
+    // still clears it, so a following wait waits for a new key.
+    {
+        ScreenLock hold(screen);
+        ASSERT_TRUE(screen.key_queue.empty_locked());
+        screen.key_queue.key_arrived = true;
+    }
     EXPECT_EQ(take_key(screen), 0);
+    {
+        ScreenLock hold(screen);
+        EXPECT_FALSE(screen.key_queue.key_arrived);
+    }
     std::future<void> wait = start_wait_key();
     EXPECT_TRUE(still_waiting(wait));
     click_close_box();

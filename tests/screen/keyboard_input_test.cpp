@@ -27,10 +27,15 @@ enum Position : int {
     pos_q = 20,
     pos_z = 29,
     pos_2 = 31,
+    pos_6 = 35,
     pos_enter = 40,
     pos_escape = 41,
     pos_backspace = 42,
     pos_tab = 43,
+    pos_minus = 45,
+    pos_left_bracket = 47,
+    pos_right_bracket = 48,
+    pos_backslash = 49,
     pos_apostrophe = 52,
     pos_caps_lock = 57,
     pos_f1 = 58,
@@ -193,6 +198,17 @@ INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values
     Case{"CtrlTakesTheLayoutsLetter", {{key_down(pos_q, 'a', ctrl)}}, {1}},
     Case{"CtrlWithANonLatinLetterTakesThePosition", {{key_down(pos_q, U'й', ctrl)}}, {17}},
     Case{"CtrlTabTypesNothing", {{key_down(pos_tab, '\t', ctrl)}}, {}},
+    // Ctrl with [ \ ], and Ctrl+Shift with the keys of ^ and _, type the
+    // control characters 27 to 31; the other combinations of those keys type
+    // nothing.
+    Case{"CtrlLeftBracketIsEsc", {{key_down(pos_left_bracket, '[', ctrl)}}, {27}},
+    Case{"CtrlBackslash", {{key_down(pos_backslash, '\\', ctrl)}}, {28}},
+    Case{"CtrlRightBracket", {{key_down(pos_right_bracket, ']', ctrl)}}, {29}},
+    Case{"CtrlShiftSixIsCaret", {{key_down(pos_6, '6', ctrl | shift)}}, {30}},
+    Case{"CtrlShiftMinusIsUnderscore", {{key_down(pos_minus, '-', ctrl | shift)}}, {31}},
+    Case{"CtrlSixTypesNothing", {{key_down(pos_6, '6', ctrl)}}, {}},
+    Case{"CtrlMinusTypesNothing", {{key_down(pos_minus, '-', ctrl)}}, {}},
+    Case{"CtrlShiftLeftBracketTypesNothing", {{key_down(pos_left_bracket, '[', ctrl | shift)}}, {}},
     Case{"Keypad7WithNumLockAndText", {{key_down(pos_keypad_7, 0, num_lock), text("7")}}, {'7'}},
     Case{"Keypad7WithNumLockWithoutText", {{key_down(pos_keypad_7, 0, num_lock)}}, {'7'}},
     Case{"Keypad1WithNumLockWithoutText", {{key_down(pos_keypad_1, 0, num_lock)}}, {'1'}},
@@ -218,7 +234,12 @@ INSTANTIATE_TEST_SUITE_P(KeysWithoutCharacter, KeyboardInputTest, ::testing::Val
     Case{"Insert", {{key_down(pos_insert)}}, {no_char('R')}},
     // SDL reports character 127 for Delete; it still types nothing.
     Case{"Delete", {{key_down(pos_delete, 127)}}, {no_char('S')}},
-    Case{"CtrlAltF1", {{key_down(pos_f1, 0, ctrl | alt)}}, {no_char(104)}}),
+    Case{"CtrlAltF1", {{key_down(pos_f1, 0, ctrl | alt)}}, {no_char(104)}},
+    // Ctrl+Alt+F4, and AltGr+F4 reported as Ctrl with Alt: the close request.
+    Case{"CtrlAltF4IsTheCloseRequest",
+         {{key_down(pos_left_ctrl, 0, ctrl), key_down(pos_left_alt, 0, ctrl | alt), key_down(pos_f4, 0, ctrl | alt)}},
+         {close_request_code}},
+    Case{"AltGrF4IsTheCloseRequest", {{key_down(pos_f4, 0, alt_gr)}}, {close_request_code}}),
     case_name);
 
 // System keys, the close request and keys alone: nothing.
@@ -230,7 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Nothing, KeyboardInputTest, ::testing::Values(
     Case{"AltWithALetterWithoutText", {{key_down(pos_left_alt, 0, alt), key_down(pos_a, 'a', alt)}}, {}},
     Case{"AltF1", {{key_down(pos_f1, 0, alt)}}, {}},
     Case{"AltF4", {{key_down(pos_left_alt, 0, alt), key_down(pos_f4, 0, alt)}}, {}},
-    Case{"CtrlAltF4IsNotTheCloseRequest", {{key_down(pos_f4, 0, ctrl | alt)}}, {}},
     Case{"F10", {{key_down(pos_f10), key_up(pos_f10)}}, {}},
     Case{"ShiftF10", {{key_down(pos_f10, 0, shift)}}, {}},
     Case{"CtrlF10", {{key_down(pos_f10, 0, ctrl)}}, {}},

@@ -1,7 +1,10 @@
 // The screen itself: opening, the palette and glyphs as painted pixels, the lock
 // and its row marks, and the two threads drawing and showing at once.
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
+#include "screen/key_positions.h"
 #include "screen/vga_font.h"
 #include "support/screen_fixture.h"
 
@@ -32,6 +35,38 @@ TEST(ScreenOpenTest, OpensAWindowTitledAfterTheProgramAndBlank) {
     EXPECT_EQ(screen.text.background, 0);
     screen.close();
     EXPECT_FALSE(platform.window_open());
+}
+
+// The display has the default colours before anything is shown, and the
+// first band shown is the whole frame in colour 0: the window never flashes
+// in other colours as it opens.
+TEST(ScreenOpenTest, TheFirstFrameShownIsColourZeroInTheDefaultPalette) {
+    HeadlessPlatform platform;
+    Screen screen(platform);
+    screen.open(18, 8, 0, 4, 0);
+    platform.wait_passes(2);
+    const std::vector<ShownBand> bands = platform.shown_bands();
+    ASSERT_FALSE(bands.empty());
+    EXPECT_EQ(bands.front().first_row, 0);
+    EXPECT_EQ(bands.front().last_row, 479);
+    EXPECT_TRUE(bands.front().palette == default_palette);
+    for (std::uint8_t pixel : platform.shown_frame()) ASSERT_EQ(pixel, 0);
+}
+
+// Ending the process from the window thread, as a display library does when
+// it gives up, ends it with status 1 and a line on stderr: the exit handler
+// does not wait for the thread it runs on, which would abort.
+TEST(ScreenExitDeathTest, AnExitOnTheWindowThreadEndsWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HeadlessPlatform platform;
+            Screen screen(platform);
+            screen.open(18, 8, 0, 4, 0);
+            platform.exit_on_next_poll(0);
+            for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        },
+        ::testing::ExitedWithCode(1), "jackpot: the window system ended the program");
 }
 
 TEST(ScreenOpenTest, UnknownModeGivesOneAndOpensNothing) {
@@ -93,6 +128,19 @@ TEST(GlyphTest, BlankAndFullBlockGlyphs) {
     for (std::uint8_t bits : glyph_set[219]) EXPECT_EQ(bits, 0xff);
 }
 
+// The half blocks pin the order of the pixels in a glyph row: 221 fills the
+// left half of its cell, 222 the right half, on every pixel row.
+TEST_F(ScreenStateTest, HalfBlocksPaintTheLeftAndTheRightHalfOfTheirCells) {
+    print_text(screen, "\xdd\xde", false);
+    ScreenLock hold(screen);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(screen.frame_buffer[y * 640 + x], x < 4 ? 15 : 0) << "221 at " << x << "," << y;
+            EXPECT_EQ(screen.frame_buffer[y * 640 + 8 + x], x < 4 ? 0 : 15) << "222 at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(ScreenStateTest, LetterAIsPaintedPixelByPixelFromItsGlyph) {
     print_text(screen, "A", false);
     const Glyph& a = glyph_set['A'];
@@ -134,23 +182,44 @@ TEST_F(ScreenStateTest, UnlockMarksTheRowsGiven) {
     }
 }
 
-TEST_F(ScreenStateTest, ActivationClearsHeldKeysAndRedrawsEverything) {
+bool shows_whole_frame(const std::vector<ShownBand>& bands) {
+    return std::any_of(bands.begin(), bands.end(),
+                       [](const ShownBand& band) { return band.first_row == 0 && band.last_row == 479; });
+}
+
+// Losing the focus clears the held-key table (and no refresh fills it while
+// the window is inactive); losing and regaining it shows the whole frame.
+TEST_F(ScreenStateTest, DeactivationClearsHeldKeysAndActivationChangesRedrawEverything) {
+    platform.set_key_held(key_position::q, true);
     platform.wait_passes(2);
-    {
-        ScreenLock hold(screen);
-        screen.key_state[16] = 1;
-    }
+    EXPECT_EQ(key_is_down(screen, 16), -1);
+
+    platform.clear_shown_bands();
     platform.push_event(event_of(RawEventKind::deactivated));
     platform.wait_passes(2);
+    EXPECT_EQ(key_is_down(screen, 16), 0);
+    EXPECT_TRUE(shows_whole_frame(platform.shown_bands()));
     {
         ScreenLock hold(screen);
         EXPECT_FALSE(screen.window_active);
-        EXPECT_EQ(screen.key_state[16], 0);
     }
+
+    platform.clear_shown_bands();
     platform.push_event(event_of(RawEventKind::activated));
     platform.wait_passes(2);
-    ScreenLock hold(screen);
-    EXPECT_TRUE(screen.window_active);
+    EXPECT_TRUE(shows_whole_frame(platform.shown_bands()));
+    EXPECT_EQ(key_is_down(screen, 16), -1);  // refreshed again while active
+    platform.set_key_held(key_position::q, false);
+}
+
+TEST_F(ScreenStateTest, ARepaintRequestShowsTheWholeFrame) {
+    platform.wait_passes(2);
+    platform.clear_shown_bands();
+    platform.wait_passes(2);
+    EXPECT_TRUE(platform.shown_bands().empty());  // nothing changed, nothing shown
+    platform.push_event(event_of(RawEventKind::repaint));
+    platform.wait_passes(2);
+    EXPECT_TRUE(shows_whole_frame(platform.shown_bands()));
 }
 
 TEST_F(ScreenStateTest, CloseBoxQueuesTheCloseRequestOnceAndTheWindowStays) {

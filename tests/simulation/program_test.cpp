@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_positions.h"
 #include "screen/key_queue.h"
 #include "simulation/draw_generator.h"
 #include "support/program_fixture.h"
@@ -270,6 +271,24 @@ TEST_F(RunTest, AnotherKeyStartsTheNextRunOnABlankScreenWithTheSameTitle) {
     EXPECT_EQ(wait_exit(), 0);
 }
 
+// Each run seeds the random source from its own first clock reading: the
+// second run's Lucky Dip is the one of its reading, not the continuation of
+// the first run's sequence.
+TEST_F(RunTest, EveryRunReseedsFromItsOwnClockReading) {
+    // Readings: run 1 starts, its search starts and ends; run 2 starts, and
+    // its search is ended by the close box as it reads its start time.
+    clock.on_reading(5, [this] { queue_key(close_request_code); });
+    start_at_choice({short_search_reading, 2.0, 3.5, long_search_reading});
+    type("n\r");
+    wait_for_row(15, "   'Lucky Dip' = " + numbers_text(lucky_dip_outcome(short_search_reading).pick));
+    wait_for_text("Press Q");
+    type("x");
+    wait_for_row(14, choice_prompt);
+    type("n\r");
+    wait_for_row(15, "   'Lucky Dip' = " + numbers_text(lucky_dip_outcome(long_search_reading).pick));
+    EXPECT_EQ(wait_exit(), 0);
+}
+
 TEST_F(RunTest, QuickTapOfQCountsAsAnyOtherKey) {
     start_at_choice({0.0});
     type("y\r");
@@ -287,6 +306,37 @@ TEST_F(RunTest, CloseBoxAtTheClosingPromptEnds) {
     for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
     wait_for_text("Press Q");
     click_close_box();
+    EXPECT_EQ(wait_exit(), 0);
+}
+
+// Ctrl+Alt+F4 is the close request typed on the keyboard: it ends the search
+// and the closing prompt as the close box does.
+void press_ctrl_alt_f4(HeadlessPlatform& platform) {
+    RawEvent f4;
+    f4.kind = RawEventKind::key_down;
+    f4.key_position = key_position::f4;
+    f4.modifiers = modifier_ctrl | modifier_alt;
+    platform.push_event(f4);
+}
+
+TEST_F(RunTest, CtrlAltF4DuringTheSearchEndsTheProgram) {
+    // Pressed as the search reads its start time, and queued before it goes on.
+    clock.on_reading(2, [this] {
+        press_ctrl_alt_f4(platform);
+        platform.wait_passes(2);
+    });
+    start_at_choice({long_search_reading});
+    type("n\r");
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_EQ(screen_now().row_text(18), "");  // no progress line, no report
+}
+
+TEST_F(RunTest, CtrlAltF4AtTheClosingPromptEndsTheProgram) {
+    start_at_choice({0.0});
+    type("y\r");
+    for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
+    wait_for_text("Press Q");
+    press_ctrl_alt_f4(platform);
     EXPECT_EQ(wait_exit(), 0);
 }
 

@@ -2,15 +2,21 @@
 // frame; events come from the test.
 #include "support/headless_platform.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace jackpot::testing {
 
-bool HeadlessPlatform::open_window(const std::string& title, int, int) {
+bool HeadlessPlatform::open_window(const std::string& title, int, int, const Palette& palette) {
     std::lock_guard<std::mutex> hold(mutex_);
     if (fail_open_) return false;
     title_ = title;
+    palette_ = palette;
     open_ = true;
+    // A desktop asks for the picture of a window as it first shows it.
+    RawEvent exposed;
+    exposed.kind = RawEventKind::repaint;
+    events_.push_back(exposed);
     return true;
 }
 
@@ -28,10 +34,16 @@ void HeadlessPlatform::show_rows(const std::uint8_t* frame, int first_row, int l
     const std::size_t offset = static_cast<std::size_t>(first_row) * screen_width;
     const std::size_t length = static_cast<std::size_t>(last_row - first_row + 1) * screen_width;
     std::memcpy(shown_.data() + offset, frame + offset, length);
+    bands_.push_back({first_row, last_row, palette_});
 }
 
 bool HeadlessPlatform::poll_event(RawEvent& event) {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (exit_status_on_poll_ >= 0) {
+        const int status = exit_status_on_poll_;
+        hold.unlock();
+        std::exit(status);
+    }
     if (events_.empty()) {
         ++passes_;
         pass_done_.notify_all();
@@ -96,6 +108,21 @@ std::vector<std::uint8_t> HeadlessPlatform::shown_frame() const {
 Palette HeadlessPlatform::shown_palette() const {
     std::lock_guard<std::mutex> hold(mutex_);
     return palette_;
+}
+
+std::vector<ShownBand> HeadlessPlatform::shown_bands() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return bands_;
+}
+
+void HeadlessPlatform::clear_shown_bands() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    bands_.clear();
+}
+
+void HeadlessPlatform::exit_on_next_poll(int status) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    exit_status_on_poll_ = status;
 }
 
 }  // namespace jackpot::testing

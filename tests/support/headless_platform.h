@@ -1,5 +1,6 @@
 // A platform without a display, for tests. It keeps what the window thread showed
-// (a copy of the frame rows and the palette), records beeps, and lets a test queue
+// (a copy of the frame rows and the palette, and a log of the bands of rows shown
+// with the colours they were shown in), records beeps, and lets a test queue
 // window events and set held keys as a desktop would deliver them.
 #pragma once
 
@@ -21,12 +22,19 @@ struct Beep {
     int duration_ms;
 };
 
+// One show_rows call: rows first to last, shown in these colours.
+struct ShownBand {
+    int first_row;
+    int last_row;
+    Palette palette;
+};
+
 class HeadlessPlatform : public Platform {
 public:
     // When fail_open is set, open_window fails as a machine without a display does.
     explicit HeadlessPlatform(bool fail_open = false) : fail_open_(fail_open) {}
 
-    bool open_window(const std::string& title, int width, int height) override;
+    bool open_window(const std::string& title, int width, int height, const Palette& palette) override;
     std::string open_error() const override;
     void set_palette(const Palette& palette) override;
     void show_rows(const std::uint8_t* frame, int first_row, int last_row) override;
@@ -41,6 +49,9 @@ public:
     // Blocks until the window thread has completed `passes` more passes (a pass
     // ends when it asks for events and finds none left).
     void wait_passes(int passes = 2);
+    // Makes the window thread's next request for events end the process with
+    // std::exit(status), as a display library does when it gives up.
+    void exit_on_next_poll(int status);
 
     std::string title() const;
     bool window_open() const;
@@ -48,6 +59,9 @@ public:
     // What the display shows: palette indices, 640 by 480, as last handed over.
     std::vector<std::uint8_t> shown_frame() const;
     Palette shown_palette() const;
+    // Every band shown since the window opened (or since the last clear).
+    std::vector<ShownBand> shown_bands() const;
+    void clear_shown_bands();
 
 private:
     mutable std::mutex mutex_;
@@ -60,7 +74,9 @@ private:
     std::vector<Beep> beeps_;
     std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(screen_width * screen_height, 0);
     Palette palette_{};
+    std::vector<ShownBand> bands_;
     long long passes_ = 0;
+    int exit_status_on_poll_ = -1;
 };
 
 }  // namespace jackpot::testing
