@@ -16,12 +16,12 @@
 #include <cstdint>
 
 #include "random/random_source.h"
-#include "screen/key_queue.h"
-#include "screen/screen.h"
+#include "screen/keyboard/key_queue.h"
+#include "screen/window/screen.h"
 #include "search_summary.h"
 #include "simulation/draw_search.h"
-#include "support/headless_platform.h"
-#include "support/literal_search.h"
+#include "support/doubles/headless_platform.h"
+#include "support/doubles/literal_search.h"
 
 namespace jackpot {
 

@@ -4,9 +4,9 @@
 // take_key, which always takes the screen lock.
 #include <benchmark/benchmark.h>
 
-#include "screen/key_queue.h"
-#include "screen/screen.h"
-#include "support/headless_platform.h"
+#include "screen/keyboard/key_queue.h"
+#include "screen/window/screen.h"
+#include "support/doubles/headless_platform.h"
 
 namespace jackpot {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "random/clock.h"
 #include "random/random_source.h"
-#include "screen/platform_sdl.h"
-#include "screen/screen.h"
+#include "screen/platform/platform_sdl.h"
+#include "screen/window/screen.h"
 #include "simulation/program.h"
 
 namespace {

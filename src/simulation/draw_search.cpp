@@ -28,7 +28,6 @@ constexpr int state_size = RandomSource::state_size;
 constexpr int shift_size = RandomSource::shift_size;
 constexpr int split = state_size - shift_size;  // 227: from here the far word is a new one
 constexpr std::uint32_t upper_mask = RandomSource::upper_mask;
-constexpr std::uint32_t lower_mask = RandomSource::lower_mask;
 constexpr std::uint32_t twist_matrix = RandomSource::twist_matrix;
 
 // The MT19937 regeneration of `from` into `to`, the state after it.

@@ -6,10 +6,10 @@
 #include "simulation/jackpot_search.h"
 
 #include "random/clock.h"
-#include "screen/key_queue.h"
-#include "screen/number_format.h"
-#include "screen/screen.h"
-#include "screen/text_output.h"
+#include "screen/keyboard/key_queue.h"
+#include "screen/text/number_format.h"
+#include "screen/window/screen.h"
+#include "screen/text/text_output.h"
 #include "simulation/draw_search.h"
 #include "simulation/program.h"
 

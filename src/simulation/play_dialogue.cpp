@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "screen/line_input.h"
-#include "screen/line_items.h"
-#include "screen/number_format.h"
-#include "screen/text_output.h"
+#include "screen/text/line_input.h"
+#include "screen/text/line_items.h"
+#include "screen/text/number_format.h"
+#include "screen/text/text_output.h"
 #include "simulation/draw_generator.h"
 #include "simulation/program.h"
 

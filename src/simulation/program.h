@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/line_items.h"
+#include "screen/text/line_items.h"
 #include "simulation/ticket.h"
 
 namespace jackpot {
@@ -50,9 +50,6 @@ struct Program {
 // The program's entry point: opens the screen and performs runs until a way out
 // ends the program. Never returns.
 [[noreturn]] void run_program(Program& program);
-
-// Prints the title screen from row 1, column 1.
-void show_title(Screen& screen);
 
 // Releases the strings that live as long as the main loop and ends the program
 // with status 0. Every way out passes through here.

@@ -3,8 +3,8 @@
 
 #include "random/clock.h"
 #include "random/random_source.h"
-#include "screen/key_queue.h"
-#include "screen/text_output.h"
+#include "screen/keyboard/key_queue.h"
+#include "screen/text/text_output.h"
 #include "simulation/program.h"
 
 namespace jackpot {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "screen/screen.h"
+#include "screen/window/screen.h"
 
 namespace jackpot::e2e {
 

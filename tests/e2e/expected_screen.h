@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/text_output.h"
-#include "support/screen_decoder.h"
+#include "screen/text/text_output.h"
+#include "support/doubles/screen_decoder.h"
 
 namespace jackpot::e2e {
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "screen/screen.h"
-#include "screen/vga_palette.h"
+#include "screen/window/screen.h"
+#include "screen/window/vga_palette.h"
 #include "national_keys.h"
 #include "test_desktop.h"
 

@@ -25,7 +25,7 @@
 
 #include "child_process.h"
 #include "expected_screen.h"
-#include "support/screen_decoder.h"
+#include "support/doubles/screen_decoder.h"
 #include "x_queries.h"
 
 namespace jackpot::e2e {

@@ -12,7 +12,7 @@
 
 #include "jackpot_app.h"
 #include "program_screens.h"
-#include "screen/screen.h"
+#include "screen/window/screen.h"
 
 namespace jackpot::e2e {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "screen/screen.h"
+#include "screen/window/screen.h"
 
 namespace jackpot::e2e {
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "screen/key_queue.h"
-#include "screen/line_input.h"
-#include "screen/platform.h"
-#include "screen/screen.h"
-#include "screen/text_output.h"
-#include "screen/vga_font.h"
+#include "screen/keyboard/key_queue.h"
+#include "screen/text/line_input.h"
+#include "screen/platform/platform.h"
+#include "screen/window/screen.h"
+#include "screen/text/text_output.h"
+#include "screen/text/vga_font.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/line_items.h"
+#include "screen/text/line_items.h"
 
 namespace {
 

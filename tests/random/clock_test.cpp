@@ -11,7 +11,7 @@
 #include <time.h>
 
 #include "random/random_source.h"
-#include "support/scripted_clock.h"
+#include "support/doubles/scripted_clock.h"
 
 namespace jackpot {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "random/random_source.h"
-#include "support/word_source.h"
+#include "support/doubles/word_source.h"
 
 namespace jackpot {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "random/random_source.h"
 #include "simulation/draw_generator.h"
-#include "support/literal_search.h"
-#include "support/word_source.h"
+#include "support/doubles/literal_search.h"
+#include "support/doubles/word_source.h"
 
 namespace jackpot {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/key_positions.h"
-#include "screen/key_queue.h"
+#include "screen/keyboard/key_positions.h"
+#include "screen/keyboard/key_queue.h"
 #include "simulation/draw_generator.h"
 #include "support/program_fixture.h"
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "random/random_source.h"
-#include "screen/key_queue.h"
-#include "screen/screen.h"
+#include "screen/keyboard/key_queue.h"
+#include "screen/window/screen.h"
 #include "simulation/program.h"
-#include "support/headless_platform.h"
-#include "support/scripted_clock.h"
+#include "support/doubles/headless_platform.h"
+#include "support/doubles/scripted_clock.h"
 
 namespace jackpot::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The title screen of every run, row by row and colour by colour, decoded from
 // the pixels.
-#include "simulation/program.h"
+#include "simulation/title_screen.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {

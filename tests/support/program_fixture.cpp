@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "screen/key_queue.h"
+#include "screen/keyboard/key_queue.h"
 
 namespace jackpot::testing {
 

@@ -17,11 +17,11 @@
 
 #include "random/clock.h"
 #include "random/random_source.h"
-#include "screen/screen.h"
+#include "screen/window/screen.h"
 #include "simulation/program.h"
-#include "support/headless_platform.h"
-#include "support/screen_decoder.h"
-#include "support/scripted_clock.h"
+#include "support/doubles/headless_platform.h"
+#include "support/doubles/screen_decoder.h"
+#include "support/doubles/scripted_clock.h"
 
 namespace jackpot::testing {
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/screen.h"
-#include "screen/text_output.h"
-#include "support/headless_platform.h"
-#include "support/screen_decoder.h"
+#include "screen/window/screen.h"
+#include "screen/text/text_output.h"
+#include "support/doubles/headless_platform.h"
+#include "support/doubles/screen_decoder.h"
 
 namespace jackpot::testing {
 

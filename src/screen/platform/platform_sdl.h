@@ -1,0 +1,30 @@
+// The desktop platform of the shipped program, built on SDL2. This header does
+// not include SDL: the library stays inside platform_sdl.cpp.
+#pragma once
+
+#include <memory>
+
+#include "screen/platform/platform.h"
+
+namespace jackpot {
+
+class SdlPlatform final : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+
+    bool open_window(const std::string& title, int width, int height, const Palette& palette) override;
+    std::string open_error() const override;
+    void set_palette(const Palette& palette) override;
+    void show_rows(const std::uint8_t* frame, int first_row, int last_row) override;
+    bool poll_event(RawEvent& event) override;
+    void held_keys(std::array<bool, platform_key_count>& held) override;
+    void close_window() override;
+    void beep(int frequency_hz, int duration_ms) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace jackpot

@@ -1,0 +1,99 @@
+// The window thread's loop (window_loop.h): opens the window, then makes one
+// pass after another with a pause of 10 ms between them until the screen is
+// closed. Each pass holds the screen lock throughout: it hands a changed palette
+// to the display, shows the band of changed pixel rows, refreshes the held-key
+// table while the window is active, and handles every waiting window event (keys
+// into the KeyQueue, the close box as the close request, activation, repaint).
+#include "screen/window/window_loop.h"
+
+#include <array>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "screen/window/screen.h"
+
+namespace jackpot {
+
+namespace {
+
+constexpr auto pass_pause = std::chrono::milliseconds(10);
+
+void show_changed_rows(Screen& screen, Platform& platform) {
+    if (screen.palette_changed) {
+        platform.set_palette(screen.palette);
+        screen.palette_changed = false;
+        // The display converts indices to colours as it shows them, so new
+        // colours need the whole frame shown again.
+        screen.changed_rows.set();
+    }
+    if (screen.changed_rows.none()) return;
+    int first = 0;
+    while (!screen.changed_rows.test(first)) ++first;
+    int last = screen_height - 1;
+    while (!screen.changed_rows.test(last)) --last;
+    platform.show_rows(screen.frame_buffer.data(), first, last);
+    screen.changed_rows.reset();
+}
+
+void handle_event(Screen& screen, Platform& platform, const RawEvent& event) {
+    switch (event.kind) {
+    case RawEventKind::key_down:
+    case RawEventKind::key_up:
+    case RawEventKind::text:
+        screen.keyboard.on_event(event, screen.key_queue);
+        break;
+    case RawEventKind::close_box:
+        screen.key_queue.put_key(close_request_code);
+        break;
+    case RawEventKind::activated:
+    case RawEventKind::deactivated:
+        screen.window_active = event.kind == RawEventKind::activated;
+        screen.key_state.fill(0);
+        screen.changed_rows.set();
+        break;
+    case RawEventKind::repaint:
+        platform.show_rows(screen.frame_buffer.data(), 0, screen_height - 1);
+        break;
+    case RawEventKind::maximise_request:
+        // The window keeps its size: the platform has already refused the
+        // request, nothing more to do here.
+        break;
+    }
+}
+
+}  // namespace
+
+void run_window_thread(Screen& screen, std::promise<bool>* ready) {
+    Platform& platform = screen.platform();
+    {
+        ScreenLock hold(screen);
+        if (!platform.open_window(program_title(), screen_width, screen_height, screen.palette)) {
+            screen.open_error_ = platform.open_error();
+            ready->set_value(false);
+            return;
+        }
+        screen.window_active = true;
+    }
+    ready->set_value(true);
+
+    std::array<bool, platform_key_count> held{};
+    RawEvent event;
+    while (screen.window_running_.load()) {
+        screen.mutex_.lock();
+        show_changed_rows(screen, platform);
+        if (screen.window_active) {
+            platform.held_keys(held);
+            KeyboardInput::refresh_key_state(held, screen.key_state);
+        }
+        while (platform.poll_event(event)) handle_event(screen, platform, event);
+        screen.keyboard.end_pass(screen.key_queue);
+        screen.mutex_.unlock();
+        std::this_thread::sleep_for(pass_pause);
+    }
+
+    ScreenLock hold(screen);
+    platform.close_window();
+}
+
+}  // namespace jackpot

@@ -1,0 +1,59 @@
+// The main loop (run_program): opens the screen once, then performs runs until
+// the user quits. A run is start_run, show_title, choose_ticket, jackpot_search
+// and finish_run, in that order. Every way out of the program passes through
+// end_program.
+#include <cstdio>
+#include <cstdlib>
+
+#include "screen/keyboard/key_queue.h"
+#include "screen/window/screen.h"
+#include "screen/text/text_output.h"
+#include "simulation/jackpot_search.h"
+#include "simulation/play_dialogue.h"
+#include "simulation/program.h"
+#include "simulation/run_cycle.h"
+#include "simulation/title_screen.h"
+
+namespace jackpot {
+
+namespace {
+
+constexpr int screen_mode = 18;
+constexpr int colour_depth = 8;
+constexpr int default_pages = 0;
+constexpr int default_refresh_rate = 0;
+
+}  // namespace
+
+void end_program(Program& program) {
+    for (std::string* text : {&program.close_key, &program.answer}) {
+        text->clear();
+        text->shrink_to_fit();
+    }
+    program.exit(0);
+    std::abort();  // an exit function that returns is a broken seam
+}
+
+void run_program(Program& program) {
+    Screen& screen = program.screen;
+    screen.open(screen_mode, colour_depth, default_pages, screen_flag_no_fullscreen, default_refresh_rate);
+    if (!screen.has_window()) {
+        // Without a window no key can ever arrive: say why and stop rather than
+        // wait forever.
+        std::fprintf(stderr, "jackpot: cannot open the window: %s\n", screen.open_error().c_str());
+        program.exit(1);
+        std::abort();
+    }
+    program.ticket = Ticket{};
+    program.close_key = close_request;
+
+    for (;;) {
+        start_run(program);
+        show_title(screen);
+        program.ticket = choose_ticket(program);
+        jackpot_search(program, program.ticket);
+        finish_run(program);
+    }
+}
+
+}  // namespace jackpot

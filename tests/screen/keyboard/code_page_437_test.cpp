@@ -1,0 +1,58 @@
+// Typed text to code page 437: the upper half's characters in their places,
+// characters code page 437 lacks as "?", and UTF-8 that is not well formed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "screen/keyboard/code_page_437.h"
+
+namespace jackpot {
+namespace {
+
+TEST(CodePage437Test, EveryByteComesBackFromItsCharacter) {
+    for (int byte = 0; byte < 256; ++byte) {
+        EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(byte))), byte) << byte;
+    }
+}
+
+TEST(CodePage437Test, CharactersLandOnTheirBytes) {
+    const std::pair<char32_t, int> cases[] = {
+        {U'A', 65},     {U'~', 126},    {U'\x7f', 127}, {U'Ç', 128}, {U'é', 130}, {U'É', 144},
+        {U'ÿ', 152},    {U'₧', 158},    {U'ƒ', 159},    {U'á', 160}, {U'¿', 168}, {U'░', 176},
+        {U'┐', 191},    {U'█', 219},    {U'▀', 223},    {U'α', 224}, {U'ß', 225}, {U'µ', 230},
+        {U'∩', 239},    {U'≡', 240},    {U'²', 253},    {U'■', 254}, {U'\u00a0', 255},
+    };
+    for (const auto& [character, byte] : cases) {
+        EXPECT_EQ(unicode_to_cp437(character), byte) << static_cast<unsigned>(character);
+    }
+}
+
+TEST(CodePage437Test, MissingCharactersBecomeQuestionMarks) {
+    for (char32_t character : {U'€', U'À', U'þ', U'Ā', U'й', U'\u263a', U'\U0001F600', char32_t{0xFFFD}}) {
+        EXPECT_EQ(unicode_to_cp437(character), '?') << static_cast<unsigned>(character);
+    }
+}
+
+TEST(CodePage437Test, DecodesUtf8CharacterByCharacter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"abc", "abc"},
+        {"é", "\x82"},
+        {"aé€b", "a\x82?b"},
+        {"\U0001F600x", "?x"},            // four bytes, one character
+        {"\xff", "?"},                     // no character starts with FF
+        {"\x80" "a", "?a"},                // a stray continuation byte
+        {"\xc3", "?"},                     // cut short at the end
+        {"\xc3" "a", "?a"},                // cut short by the next character
+        {"\xe2\x82", "?"},
+        {"\xc0\xaf", "??"},                // overlong: C0 starts nothing
+        {"\xe0\x80\xaf", "?"},             // overlong three-byte form of "/"
+        {"\xed\xa0\x80", "?"},             // a surrogate
+        {"\xf4\x90\x80\x80", "?"},         // beyond U+10FFFF
+    };
+    for (const auto& [utf8, expected] : cases) EXPECT_EQ(utf8_to_cp437(utf8), expected) << utf8;
+}
+
+}  // namespace
+}  // namespace jackpot

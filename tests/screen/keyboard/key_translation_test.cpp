@@ -1,0 +1,169 @@
+// translate_key case by case: the column chosen by the highest modifier, the
+// main table with its base and typed rules, the cursor-block table for extended
+// keys that type nothing, and scan codes beyond the main table.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "screen/keyboard/key_queue.h"
+#include "screen/keyboard/key_translation.h"
+#include "screen/platform/platform.h"
+
+namespace jackpot {
+namespace {
+
+// The key code of a key without a character whose code character is c.
+constexpr std::int32_t no_char(int c) { return c * 256 + 255; }
+
+constexpr std::uint32_t none = 0;
+constexpr std::uint32_t shift = modifier_shift;
+constexpr std::uint32_t ctrl = modifier_ctrl;
+constexpr std::uint32_t alt = modifier_alt;
+
+struct Case {
+    const char* name;
+    int typed;
+    int scan_code;
+    int base;
+    std::uint32_t modifiers;
+    bool extended;
+    std::int32_t expected;  // 0: none
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
+
+class TranslateKeyTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TranslateKeyTest, GivesTheTableEntry) {
+    const Case& c = GetParam();
+    EXPECT_EQ(translate_key(c.typed, c.scan_code, c.base, c.modifiers, c.extended), c.expected) << c.name;
+}
+
+// Function keys: the main table's four columns, the highest modifier deciding.
+INSTANTIATE_TEST_SUITE_P(FunctionKeys, TranslateKeyTest, ::testing::Values(
+    Case{"F1", 0, 59, 0, none, false, no_char(';')},
+    Case{"ShiftF1", 0, 59, 0, shift, false, no_char(84)},
+    Case{"CtrlF1", 0, 59, 0, ctrl, false, no_char(94)},
+    Case{"AltF1", 0, 59, 0, alt, false, no_char(104)},
+    Case{"CtrlShiftF1TakesCtrl", 0, 59, 0, ctrl | shift, false, no_char(94)},
+    Case{"AltCtrlF1TakesAlt", 0, 59, 0, alt | ctrl, false, no_char(104)},
+    Case{"AltShiftF1TakesAlt", 0, 59, 0, alt | shift, false, no_char(104)},
+    Case{"F10", 0, 68, 0, none, false, no_char(68)},
+    Case{"ShiftF10", 0, 68, 0, shift, false, no_char(93)},
+    Case{"CtrlF10", 0, 68, 0, ctrl, false, no_char(103)},
+    Case{"AltF10", 0, 68, 0, alt, false, no_char(113)},
+    Case{"AltF4IsTheCloseRequest", 0, 62, 0, alt, false, close_request_code},
+    Case{"F11", 0, 87, 0, none, false, no_char(133)},
+    Case{"ShiftF11", 0, 87, 0, shift, false, no_char(135)},
+    Case{"CtrlF11", 0, 87, 0, ctrl, false, no_char(137)},
+    Case{"AltF11", 0, 87, 0, alt, false, no_char(139)},
+    Case{"F12", 0, 88, 0, none, false, no_char(134)},
+    Case{"ShiftF12", 0, 88, 0, shift, false, no_char(136)},
+    Case{"CtrlF12", 0, 88, 0, ctrl, false, no_char(138)},
+    Case{"AltF12", 0, 88, 0, alt, false, no_char(140)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cursor block (extended, types nothing) and the editing keys' key strings.
+INSTANTIATE_TEST_SUITE_P(CursorBlock, TranslateKeyTest, ::testing::Values(
+    Case{"Home", 0, 71, 0, none, true, no_char('G')},
+    Case{"Up", 0, 72, 0, none, true, no_char('H')},
+    Case{"PageUp", 0, 73, 0, none, true, no_char('I')},
+    Case{"Left", 0, 75, 0, none, true, no_char('K')},
+    Case{"Right", 0, 77, 0, none, true, no_char('M')},
+    Case{"End", 0, 79, 0, none, true, no_char('O')},
+    Case{"Down", 0, 80, 0, none, true, no_char('P')},
+    Case{"PageDown", 0, 81, 0, none, true, no_char('Q')},
+    Case{"Insert", 0, 82, 0, none, true, no_char('R')},
+    Case{"Delete", 0, 83, 0, none, true, no_char('S')},
+    Case{"ShiftHome", 0, 71, 0, shift, true, no_char(71)},
+    Case{"CtrlUp", 0, 72, 0, ctrl, true, no_char(141)},
+    Case{"CtrlHome", 0, 71, 0, ctrl, true, no_char(119)},
+    Case{"CtrlDelete", 0, 83, 0, ctrl, true, no_char(147)},
+    Case{"AltHome", 0, 71, 0, alt, true, no_char(151)},
+    Case{"AltLeft", 0, 75, 0, alt, true, no_char(155)},
+    Case{"AltDelete", 0, 83, 0, alt, true, no_char(163)},
+    // Keypad Enter and keypad / when they reach the table without a character.
+    Case{"KeypadEnterUntyped", 0, 28, 0, none, true, 13},
+    Case{"ShiftKeypadEnterUntyped", 0, 28, 0, shift, true, 13},
+    Case{"CtrlKeypadEnterUntyped", 0, 28, 0, ctrl, true, 10},
+    Case{"AltKeypadEnter", 0, 28, 0, alt, true, no_char(166)},
+    Case{"KeypadSlashUntyped", 0, 53, 0, none, true, 47},
+    Case{"ShiftKeypadSlashUntyped", 0, 53, 0, shift, true, 63},
+    Case{"CtrlKeypadSlash", 0, 53, 0, ctrl, true, no_char(149)},
+    Case{"AltKeypadSlash", 0, 53, 0, alt, true, no_char(164)},
+    // Keypad Enter and / typing their characters take the main table.
+    Case{"KeypadEnter", 13, 28, 0, none, true, 13},
+    Case{"CtrlKeypadEnter", 10, 28, 0, ctrl, true, 10},
+    Case{"KeypadSlash", '/', 53, 0, none, true, '/'},
+    // Extended keys without a row: right Ctrl and right Alt alone.
+    Case{"RightCtrlAlone", 0, 29, 0, ctrl, true, 0},
+    Case{"RightAltAlone", 0, 56, 0, alt, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The keypad: digits with Num Lock, cursor keys without it.
+INSTANTIATE_TEST_SUITE_P(Keypad, TranslateKeyTest, ::testing::Values(
+    Case{"Keypad7NumLockOn", '7', 71, 0, none, false, '7'},
+    Case{"Keypad7NumLockOnWithBase", '7', 71, '7', none, false, '7'},
+    Case{"Keypad7NumLockOff", 0, 71, 0, none, false, no_char(71)},
+    Case{"Keypad8NumLockOff", 0, 72, 0, none, false, no_char(72)},
+    Case{"Keypad5NumLockOff", 0, 76, 0, none, false, no_char(76)},
+    Case{"KeypadPointNumLockOff", 0, 83, 0, none, false, no_char(83)},
+    Case{"CtrlKeypad7", 0, 71, 0, ctrl, false, no_char(119)},
+    Case{"CtrlKeypad5", 0, 76, 0, ctrl, false, no_char(143)},
+    Case{"CtrlKeypad0", 0, 82, 0, ctrl, false, no_char(146)},
+    Case{"AltKeypad5", 0, 76, 0, alt, false, no_char(76)},
+    Case{"AltKeypad7", 0, 71, 0, alt, false, 0},
+    Case{"ShiftKeypad7", 0, 71, 0, shift, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Keys that type: the typed character, unless the column holds a code and the
+// key types its base character (in either case).
+INSTANTIATE_TEST_SUITE_P(TypingKeys, TranslateKeyTest, ::testing::Values(
+    Case{"LetterA", 'a', 30, 'a', none, false, 'a'},
+    Case{"ShiftA", 'A', 30, 'a', shift, false, 'A'},
+    Case{"CapsLockA", 'A', 30, 'a', none, false, 'A'},
+    Case{"CtrlA", 1, 30, 'a', ctrl, false, 1},
+    Case{"AltA", 'a', 30, 'a', alt, false, no_char(30)},
+    Case{"AltShiftA", 'A', 30, 'a', alt | shift, false, no_char(30)},
+    Case{"AltQ", 'q', 16, 'q', alt, false, no_char(16)},
+    Case{"AltRightBracket", ']', 27, ']', alt, false, no_char(27)},
+    Case{"AltGrave", '`', 41, '`', alt, false, no_char(41)},
+    Case{"AltZ", 'z', 44, 'z', alt, false, no_char(44)},
+    Case{"AltSlash", '/', 53, '/', alt, false, no_char(53)},
+    Case{"AltBackslashHasNoCode", '\\', 43, '\\', alt, false, '\\'},
+    Case{"AltGrQTypesAt", '@', 16, 'q', alt | ctrl, false, '@'},
+    Case{"Alt1", '1', 2, '1', alt, false, no_char(120)},
+    Case{"AltEquals", '=', 13, '=', alt, false, no_char(131)},
+    Case{"Ctrl2TypingNothing", 0, 3, '2', ctrl, false, 0},
+    Case{"Ctrl2OnAKeyWithoutCharacter", 0, 3, 0, ctrl, false, no_char(3)},
+    Case{"AltEsc", 27, 1, 27, alt, false, no_char(1)},
+    Case{"AltBackspace", 8, 14, 8, alt, false, no_char(224)},
+    Case{"AltEnter", 13, 28, 13, alt, false, no_char(28)},
+    Case{"Enter", 13, 28, 13, none, false, 13},
+    Case{"CtrlEnter", 10, 28, 13, ctrl, false, 10},
+    Case{"Tab", 9, 15, 9, none, false, 9},
+    Case{"ShiftTab", 9, 15, 9, shift, false, no_char(15)},
+    Case{"CtrlTabTypingNothing", 0, 15, 9, ctrl, false, 0},
+    Case{"AltTab", 9, 15, 9, alt, false, no_char(15)},
+    Case{"ShiftF1TypingSomethingIsThatCharacter", 'x', 59, 0, shift, false, 'x'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Keys that type nothing and have no entry: none.
+INSTANTIATE_TEST_SUITE_P(KeysAlone, TranslateKeyTest, ::testing::Values(
+    Case{"ShiftAlone", 0, 42, 0, shift, false, 0},
+    Case{"RightShiftAlone", 0, 54, 0, shift, false, 0},
+    Case{"CtrlAlone", 0, 29, 0, ctrl, false, 0},
+    Case{"AltAlone", 0, 56, 0, alt, false, 0},
+    Case{"CapsLockAlone", 0, 58, 0, none, false, 0},
+    Case{"NumLockAlone", 0, 69, 0, none, false, 0},
+    Case{"ScrollLockAlone", 0, 70, 0, none, false, 0},
+    Case{"ScanCodeZero", 0, 0, 0, none, false, 0},
+    Case{"BeyondTheTableTypingNothing", 0, 91, 0, none, false, 0},
+    Case{"BeyondTheTableTyping", 'x', 100, 'x', alt, false, 'x'},
+    Case{"ExtendedBeyondTheTable", 0, 93, 0, none, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace jackpot
