@@ -3,6 +3,8 @@
 // out one at a time.
 #include "random/random_source.h"
 
+#include "random/cpu_features.h"
+
 namespace jackpot {
 
 namespace {
@@ -29,9 +31,8 @@ __attribute__((target("avx512f"))) void regenerate_avx512(std::uint32_t* mt) { r
 using RegenerateFunction = void (*)(std::uint32_t*);
 
 RegenerateFunction choose_regenerate() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return regenerate_avx512;
-    if (__builtin_cpu_supports("avx2")) return regenerate_avx2;
+    if (cpu_has_avx512()) return regenerate_avx512;
+    if (cpu_has_avx2()) return regenerate_avx2;
     return regenerate_baseline;
 }
 

@@ -52,11 +52,15 @@ public:
         return far ^ (y >> 1) ^ ((0u - (y & 1u)) & twist_matrix);
     }
 
+    // The masks of the standard MT19937 tempering.
+    static constexpr std::uint32_t tempering_mask_b = 0x9d2c5680u;
+    static constexpr std::uint32_t tempering_mask_c = 0xefc60000u;
+
     // The standard MT19937 tempering of one state word.
     static constexpr std::uint32_t temper(std::uint32_t y) {
         y ^= y >> 11;
-        y ^= (y << 7) & 0x9d2c5680u;
-        y ^= (y << 15) & 0xefc60000u;
+        y ^= (y << 7) & tempering_mask_b;
+        y ^= (y << 15) & tempering_mask_c;
         y ^= y >> 18;
         return y;
     }

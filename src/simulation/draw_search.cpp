@@ -18,6 +18,7 @@
 
 #include <cstring>
 
+#include "random/cpu_features.h"
 #include "simulation/draw_generator.h"
 
 namespace jackpot {
@@ -179,8 +180,8 @@ constexpr WordConstants make_word_constants() {
         c.upper[i] = upper_mask;
         c.one[i] = 1;
         c.twist_matrix[i] = twist_matrix;
-        c.temper_b[i] = 0x9d2c5680u;
-        c.temper_c[i] = 0xefc60000u;
+        c.temper_b[i] = RandomSource::tempering_mask_b;
+        c.temper_c[i] = RandomSource::tempering_mask_c;
         c.low_two[i] = 3;
         c.rounding[i] = (1u << 25) + (1u << 26);
         c.low_29[i] = 0x1fffffffu;
@@ -353,15 +354,13 @@ JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint
 }  // namespace
 
 bool search_kernel_supported(SearchKernel kernel) {
-    __builtin_cpu_init();
     switch (kernel) {
         case SearchKernel::baseline:
             return true;
         case SearchKernel::avx2:
-            return __builtin_cpu_supports("avx2");
+            return cpu_has_avx2();
         case SearchKernel::avx512:
-            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+            return cpu_has_avx512();
     }
     return false;
 }

@@ -65,8 +65,6 @@ void jackpot_search(Program& program, const Ticket& ticket) {
     program.end_time = static_cast<float>(program.clock.clock_seconds());
     program.elapsed_time = program.end_time - program.start_time;
     program.draw_count = draw_count;
-    // The matching draw holds the ticket's numbers.
-    program.draw = ticket;
     print_report(screen, program.draw_count, program.elapsed_time);
 }
 

@@ -39,8 +39,8 @@ struct Program {
     std::array<std::int32_t, 6> entered_numbers{};
     Ticket lucky_pick{};
 
-    // The search's values.
-    Draw draw{};
+    // The search's values. The draws themselves live inside the search, which
+    // makes them a block at a time (draw_search.h).
     std::int32_t draw_count = 0;
     float start_time = 0;
     float end_time = 0;

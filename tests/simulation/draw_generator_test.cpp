@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "random/cpu_features.h"
 #include "random/random_source.h"
 #include "support/doubles/word_source.h"
 
@@ -78,7 +79,7 @@ struct ChunkCheck {
 TEST(ExhaustiveNumberForWord, AllWordsMatchTheRealArithmeticAndTheDistribution) {
     std::uint64_t mismatches = 0;
     std::uint64_t decreases = 0;
-    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = cpu_has_avx2();
     for (std::uint32_t high = 0; high < (1u << 16); ++high) {
         const ChunkCheck check = avx2 ? check_chunk_avx2(high) : check_chunk_baseline(high);
         mismatches += check.mismatches;

@@ -153,7 +153,6 @@ std::int32_t translate_cursor_block(int scan_code, Column column) {
     for (const CursorRow& row : cursor_block_table) {
         if (row.scan_code != scan_code) continue;
         const std::int32_t entry = row.entries[column];
-        if (column != plain && entry == 0) return 0;
         return entry >= extended_entry ? entry + entry_to_code : entry;
     }
     return 0;

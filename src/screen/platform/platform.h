@@ -40,7 +40,6 @@ enum class RawEventKind {
     activated,          // the window became the active window
     deactivated,        // the window stopped being the active window
     repaint,            // the desktop lost the window's picture (uncovered, restored)
-    maximise_request,   // the desktop asks to maximise or go full screen
 };
 
 struct RawEvent {

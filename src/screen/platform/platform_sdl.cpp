@@ -369,10 +369,10 @@ bool SdlPlatform::poll_event(RawEvent& event) {
                 event.kind = RawEventKind::repaint;
                 return true;
             case SDL_WINDOWEVENT_MAXIMIZED:
-                // The window keeps its size: a maximise request is undone.
+                // The window keeps its size: a maximise request is undone here
+                // and goes no further.
                 SDL_RestoreWindow(s.window);
-                event.kind = RawEventKind::maximise_request;
-                return true;
+                break;
             default:
                 break;
             }
@@ -419,7 +419,6 @@ void SdlPlatform::close_window() {
         s.cursor = nullptr;
     }
     if (s.video_started) {
-        SDL_VideoQuit();
         SDL_Quit();
         s.video_started = false;
     }

@@ -41,8 +41,6 @@ constexpr std::int32_t key_delete = extended_key(83);
 
 constexpr char cursor_mark = '\xff';
 constexpr int tab_width = 8;
-constexpr int beep_frequency_hz = 1000;
-constexpr int beep_duration_ms = 250;
 
 // Byte 255 written alone draws the cursor mark rather than its glyph, so a typed
 // character 255 is echoed as a byte whose glyph is the same (a blank in the VGA
@@ -176,8 +174,7 @@ private:
             break;
         case key_delete:
             if (p_ == n) {
-                ScreenLock hold(screen_);
-                screen_.platform().beep(beep_frequency_hz, beep_duration_ms);
+                beep(screen_);
             } else {
                 remove_at_cursor();
             }

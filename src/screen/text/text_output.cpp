@@ -22,6 +22,9 @@ constexpr std::uint8_t cursor_mark_byte = 255;
 constexpr int beep_frequency_hz = 1000;
 constexpr int beep_duration_ms = 250;
 
+// Caller holds the screen lock, which serialises every call to the platform.
+void sound_beep(Screen& screen) { screen.platform().beep(beep_frequency_hz, beep_duration_ms); }
+
 // One drawing operation: holds the screen lock and collects the band of pixel
 // rows it changed, which it marks when it lets go of the lock.
 class Drawing {
@@ -90,7 +93,7 @@ public:
         scroll_to_cursor();
     }
 
-    void beep() { screen_.platform().beep(beep_frequency_hz, beep_duration_ms); }
+    void beep() { sound_beep(screen_); }
 
 private:
     Screen& screen_;
@@ -242,5 +245,10 @@ CursorPosition get_cursor(Screen& screen) {
 }
 
 GridSize get_grid_size(Screen&) { return {text_columns, text_rows}; }
+
+void beep(Screen& screen) {
+    ScreenLock hold(screen);
+    sound_beep(screen);
+}
 
 }  // namespace jackpot

@@ -42,6 +42,8 @@ void print_newline(Screen& screen);
 void print_tab(Screen& screen, int column);
 // Fills the screen with the background colour; cursor to row 1, column 1.
 void clear_screen(Screen& screen);
+// The screen's beep (as byte 7 sounds it): 1000 Hz for a quarter of a second.
+void beep(Screen& screen);
 
 // The one path of every character to the screen.
 void write_text(Screen& screen, std::string_view bytes);

@@ -62,7 +62,7 @@ Screen::~Screen() {
     if (exit_screen == this) exit_screen = nullptr;
 }
 
-int Screen::open(int mode, int depth_arg, int pages_arg, int flags_arg, int /*refresh_rate*/) {
+int Screen::open(int mode, int depth_arg, int pages_arg, int /*flags*/, int /*refresh_rate*/) {
     const ScreenMode* row = find_mode(mode);
     if (row == nullptr) return 1;
     close();
@@ -75,7 +75,6 @@ int Screen::open(int mode, int depth_arg, int pages_arg, int flags_arg, int /*re
         ScreenLock hold(*this);
         depth = settle_depth(mode, depth_arg, row->depth);
         pages = pages_arg <= 0 ? row->pages : pages_arg;
-        flags = flags_arg;
         text = TextState{};
         key_state.fill(0);
         palette = default_palette;

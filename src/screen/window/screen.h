@@ -52,7 +52,9 @@ public:
     // screen_open: creates the screen state, opens the window and starts the
     // window thread, waiting until its loop runs. Returns 0 for a known mode
     // (even when no window could be opened; see has_window) and 1 for a mode the
-    // table does not hold.
+    // table does not hold. The window is always one the user cannot switch to
+    // full screen (flag 4, the only one the program passes); the refresh rate
+    // would matter only in full screen.
     int open(int mode, int depth, int pages, int flags, int refresh_rate);
     // screen_close: stops and joins the window thread and lets the window go.
     void close();
@@ -82,7 +84,6 @@ public:
     bool window_active = false;
     int depth = 8;
     int pages = 1;
-    int flags = 0;
 
 private:
     friend void run_window_thread(Screen& screen, std::promise<bool>* ready);

@@ -55,10 +55,6 @@ void handle_event(Screen& screen, Platform& platform, const RawEvent& event) {
     case RawEventKind::repaint:
         platform.show_rows(screen.frame_buffer.data(), 0, screen_height - 1);
         break;
-    case RawEventKind::maximise_request:
-        // The window keeps its size: the platform has already refused the
-        // request, nothing more to do here.
-        break;
     }
 }
 

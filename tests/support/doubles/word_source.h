@@ -13,9 +13,9 @@ namespace jackpot::testing {
 // The state word that tempers to y (the tempering steps undone in reverse).
 inline std::uint32_t untemper(std::uint32_t y) {
     y ^= y >> 18;
-    y ^= (y << 15) & 0xefc60000u;
+    y ^= (y << 15) & RandomSource::tempering_mask_c;
     std::uint32_t x = y;
-    for (int i = 0; i < 5; ++i) x = y ^ ((x << 7) & 0x9d2c5680u);
+    for (int i = 0; i < 5; ++i) x = y ^ ((x << 7) & RandomSource::tempering_mask_b);
     y = x;
     for (int i = 0; i < 3; ++i) x = y ^ (x >> 11);
     return x;
