@@ -60,7 +60,7 @@ double thread_seconds() {
 // The shipped key poll: the queue is looked at without the lock, and only a
 // queue that may hold a key is polled.
 void poll_if_waiting(Screen& screen) {
-    if (screen.key_queue.maybe_waiting()) benchmark::DoNotOptimize(poll_key(screen));
+    if (screen.key_maybe_waiting()) benchmark::DoNotOptimize(poll_key(screen));
 }
 
 std::int32_t run_literal(RandomSource& source, const Ticket& ticket, Screen& screen) {

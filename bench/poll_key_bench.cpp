@@ -27,7 +27,7 @@ void BM_MaybeWaitingEmptyQueue(benchmark::State& state) {
     Screen screen(platform);
     screen.open(18, 8, 0, 4, 0);
     for (auto _ : state) {
-        bool waiting = screen.key_queue.maybe_waiting();
+        bool waiting = screen.key_maybe_waiting();
         benchmark::DoNotOptimize(waiting);
     }
 }

@@ -58,7 +58,7 @@ void jackpot_search(Program& program, const Ticket& ticket) {
         [&] {
             // One poll per draw. The emptiness check needs no lock; a key that
             // is there is taken, and only the close request acts.
-            if (screen.key_queue.maybe_waiting() && poll_key(screen) == program.close_key) {
+            if (screen.key_maybe_waiting() && poll_key(screen) == program.close_key) {
                 end_program(program);
             }
         });

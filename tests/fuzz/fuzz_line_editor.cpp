@@ -217,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Screen* screen = new Screen(*platform);
     static const Frame* filled = [] {
         write_text(*screen, std::string(cells, fill));
+        ScreenLock hold(*screen);
         return new Frame(screen->frame_buffer);
     }();
     platform->beeps = 0;

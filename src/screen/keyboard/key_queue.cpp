@@ -58,7 +58,7 @@ std::string poll_key(Screen& screen) {
     // An empty queue needs no lock: codes are only ever added by put_key, which
     // also sets key_arrived, and every take clears it, so an empty queue always
     // has key_arrived clear already and there is nothing to change.
-    if (!screen.key_queue.maybe_waiting()) return {};
+    if (!screen.key_maybe_waiting()) return {};
     return make_key_string(take_key(screen));
 }
 

@@ -4,9 +4,11 @@
 // without a character whose code character is c. Its key string is empty, the one
 // character, or character 255 followed by c.
 //
-// The window thread appends codes with put_key during its pass, which holds the
-// screen lock. The program thread reads them with the operations at the bottom,
-// each of which takes the screen lock while it touches the queue.
+// The Screen's KeyQueue is guarded by the screen lock. The window thread appends
+// codes with put_key during its pass, which holds the lock. The program thread
+// reads them with the operations at the bottom, each of which takes the lock
+// while it touches the queue; only the emptiness check (maybe_waiting, reached
+// through Screen::key_maybe_waiting) goes without it.
 #pragma once
 
 #include <array>
@@ -33,9 +35,10 @@ public:
     std::int32_t take_key_locked();
     bool empty_locked() const;
 
-    // True when the queue may hold a code. Needs no lock: a false answer is
-    // exact at the moment of the read, which is all the program thread needs to
-    // skip taking the lock on an empty queue.
+    // True when the queue may hold a code. Needs no lock, as it reads only the
+    // two atomic indexes: a false answer is exact at the moment of the read,
+    // which is all the program thread needs to skip taking the lock on an empty
+    // queue.
     bool maybe_waiting() const {
         return read_index_.load(std::memory_order_acquire) !=
                write_index_.load(std::memory_order_acquire);

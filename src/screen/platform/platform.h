@@ -1,14 +1,16 @@
 // The one seam between the program and the desktop.
 //
-// The window thread (window_thread.cpp) is the program's own code; everything it
+// The window thread (window_loop.cpp) is the program's own code; everything it
 // needs from the windowing system goes through this interface. Two implementations
 // exist: the SDL one shipped in the program (platform_sdl.cpp, the only file that
 // includes SDL) and a headless one used by the tests (tests/support).
 //
 // Threading: every call is made while the caller holds the screen lock, so an
-// implementation never sees two calls at once. open_window, show_rows,
-// set_palette, poll_event, held_keys and close_window come from the window thread;
-// beep comes from the program thread.
+// implementation never sees two calls at once; the program reaches its platform
+// only through Screen::platform, which clang's thread-safety analysis lets no code
+// call without the lock. open_window, show_rows, set_palette, poll_event,
+// held_keys and close_window come from the window thread; beep comes from the
+// program thread.
 #pragma once
 
 #include <array>

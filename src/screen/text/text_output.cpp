@@ -22,15 +22,18 @@ constexpr std::uint8_t cursor_mark_byte = 255;
 constexpr int beep_frequency_hz = 1000;
 constexpr int beep_duration_ms = 250;
 
-// Caller holds the screen lock, which serialises every call to the platform.
-void sound_beep(Screen& screen) { screen.platform().beep(beep_frequency_hz, beep_duration_ms); }
+// Every call to the platform is made under the screen lock, which serialises them.
+void sound_beep(Screen& screen) REQUIRES(screen.mutex()) {
+    screen.platform().beep(beep_frequency_hz, beep_duration_ms);
+}
 
 // One drawing operation: holds the screen lock and collects the band of pixel
-// rows it changed, which it marks when it lets go of the lock.
-class Drawing {
+// rows it changed, which it marks when it lets go of the lock. The functions
+// that draw require the lock and report the rows they change to the Drawing.
+class SCOPED_CAPABILITY Drawing {
 public:
-    explicit Drawing(Screen& screen) : screen_(screen), text_(screen.text) { screen_.lock(); }
-    ~Drawing() {
+    explicit Drawing(Screen& screen) ACQUIRE(screen.mutex()) : screen_(screen) { screen_.lock(); }
+    ~Drawing() RELEASE() {
         if (last_changed_ < 0) {
             screen_.unlock_unchanged();
         } else {
@@ -40,81 +43,82 @@ public:
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
 
-    TextState& text() { return text_; }
-
     void changed(int first_pixel_row, int last_pixel_row) {
         first_changed_ = std::min(first_changed_, first_pixel_row);
         last_changed_ = std::max(last_changed_, last_pixel_row);
     }
 
-    void paint_cell(int row, int column, std::uint8_t character) {
-        const Glyph& glyph = glyph_set[character];
-        const int top = (row - 1) * glyph_height;
-        std::uint8_t* pixel = screen_.frame_buffer.data() + top * screen_width + (column - 1) * glyph_width;
-        for (int y = 0; y < glyph_height; ++y, pixel += screen_width) {
-            const std::uint8_t bits = glyph[y];
-            for (int x = 0; x < glyph_width; ++x) {
-                pixel[x] = (bits >> x) & 1 ? text_.foreground : text_.background;
-            }
-        }
-        changed(top, top + glyph_height - 1);
-    }
-
-    // The line editor's cursor mark: only the bottom pixel row of the cell, in
-    // the foreground colour, over whatever the cell shows.
-    void paint_cursor_mark(int row, int column) {
-        const int y = row * glyph_height - 1;
-        std::memset(screen_.frame_buffer.data() + y * screen_width + (column - 1) * glyph_width,
-                    text_.foreground, glyph_width);
-        changed(y, y);
-    }
-
-    // Moves text rows k + 1 to 30 up into rows 1 to 30 - k and fills the rows
-    // brought in at the bottom with the background colour.
-    void scroll_up(int rows) {
-        const int moved = std::max(0, text_rows - rows);
-        const std::size_t row_bytes = std::size_t{screen_width} * glyph_height;
-        std::uint8_t* frame = screen_.frame_buffer.data();
-        if (moved > 0) std::memmove(frame, frame + rows * row_bytes, moved * row_bytes);
-        std::memset(frame + moved * row_bytes, text_.background, (text_rows - moved) * row_bytes);
-        changed(0, screen_height - 1);
-        text_.cursor_row = text_rows;
-    }
-
-    // The cursor has gone below the bottom row: bring it back by scrolling.
-    void scroll_to_cursor() {
-        if (text_.cursor_row > text_rows) scroll_up(text_.cursor_row - text_rows);
-    }
-
-    void carry_out_pending_line_end() {
-        text_.line_end_pending = false;
-        text_.cursor_column = 1;
-        ++text_.cursor_row;
-        scroll_to_cursor();
-    }
-
-    void beep() { sound_beep(screen_); }
-
 private:
     Screen& screen_;
-    TextState& text_;
     int first_changed_ = screen_height;  // an empty band until something is drawn
     int last_changed_ = -1;
 };
 
+void paint_cell(Screen& screen, Drawing& drawing, int row, int column, std::uint8_t character)
+    REQUIRES(screen.mutex()) {
+    const Glyph& glyph = glyph_set[character];
+    const TextState& text = screen.text;
+    const int top = (row - 1) * glyph_height;
+    std::uint8_t* pixel = screen.frame_buffer.data() + top * screen_width + (column - 1) * glyph_width;
+    for (int y = 0; y < glyph_height; ++y, pixel += screen_width) {
+        const std::uint8_t bits = glyph[y];
+        for (int x = 0; x < glyph_width; ++x) {
+            pixel[x] = (bits >> x) & 1 ? text.foreground : text.background;
+        }
+    }
+    drawing.changed(top, top + glyph_height - 1);
+}
+
+// The line editor's cursor mark: only the bottom pixel row of the cell, in the
+// foreground colour, over whatever the cell shows.
+void paint_cursor_mark(Screen& screen, Drawing& drawing, int row, int column) REQUIRES(screen.mutex()) {
+    const int y = row * glyph_height - 1;
+    std::memset(screen.frame_buffer.data() + y * screen_width + (column - 1) * glyph_width,
+                screen.text.foreground, glyph_width);
+    drawing.changed(y, y);
+}
+
+// Moves text rows k + 1 to 30 up into rows 1 to 30 - k and fills the rows
+// brought in at the bottom with the background colour.
+void scroll_up(Screen& screen, Drawing& drawing, int rows) REQUIRES(screen.mutex()) {
+    const int moved = std::max(0, text_rows - rows);
+    const std::size_t row_bytes = std::size_t{screen_width} * glyph_height;
+    std::uint8_t* frame = screen.frame_buffer.data();
+    if (moved > 0) std::memmove(frame, frame + rows * row_bytes, moved * row_bytes);
+    std::memset(frame + moved * row_bytes, screen.text.background, (text_rows - moved) * row_bytes);
+    drawing.changed(0, screen_height - 1);
+    screen.text.cursor_row = text_rows;
+}
+
+// The cursor has gone below the bottom row: bring it back by scrolling.
+void scroll_to_cursor(Screen& screen, Drawing& drawing) REQUIRES(screen.mutex()) {
+    if (screen.text.cursor_row > text_rows) scroll_up(screen, drawing, screen.text.cursor_row - text_rows);
+}
+
+void carry_out_pending_line_end(Screen& screen, Drawing& drawing) REQUIRES(screen.mutex()) {
+    TextState& text = screen.text;
+    text.line_end_pending = false;
+    text.cursor_column = 1;
+    ++text.cursor_row;
+    scroll_to_cursor(screen, drawing);
+}
+
 // Draws a run of printable bytes from the cursor, one row piece at a time.
 // Returns true when the last piece's last character went into the bottom-right
 // cell.
-bool draw_run(Drawing& drawing, const std::uint8_t* run, int length) {
-    TextState& text = drawing.text();
+bool draw_run(Screen& screen, Drawing& drawing, const std::uint8_t* run, int length)
+    REQUIRES(screen.mutex()) {
+    TextState& text = screen.text;
     bool ended_bottom_right = false;
     while (length > 0) {
-        drawing.scroll_to_cursor();
+        scroll_to_cursor(screen, drawing);
         const int piece = std::min(length, text_columns - text.cursor_column + 1);
         if (piece == 1 && run[0] == cursor_mark_byte) {
-            drawing.paint_cursor_mark(text.cursor_row, text.cursor_column);
+            paint_cursor_mark(screen, drawing, text.cursor_row, text.cursor_column);
         } else {
-            for (int i = 0; i < piece; ++i) drawing.paint_cell(text.cursor_row, text.cursor_column + i, run[i]);
+            for (int i = 0; i < piece; ++i) {
+                paint_cell(screen, drawing, text.cursor_row, text.cursor_column + i, run[i]);
+            }
         }
         run += piece;
         length -= piece;
@@ -129,23 +133,20 @@ bool draw_run(Drawing& drawing, const std::uint8_t* run, int length) {
     return ended_bottom_right;
 }
 
-}  // namespace
-
-void write_text(Screen& screen, std::string_view bytes) {
-    if (bytes.empty()) return;
-    Drawing drawing(screen);
-    TextState& text = drawing.text();
-    if (text.line_end_pending) drawing.carry_out_pending_line_end();
+// write_text with the lock held.
+void write_text_locked(Screen& screen, Drawing& drawing, std::string_view bytes) REQUIRES(screen.mutex()) {
+    TextState& text = screen.text;
+    if (text.line_end_pending) carry_out_pending_line_end(screen, drawing);
 
     std::array<std::uint8_t, max_run_length> run;
     int run_length = 0;
     bool ended_bottom_right = false;  // the last thing done put a character there
-    auto flush = [&] {
+    auto flush = [&]() REQUIRES(screen.mutex()) {
         if (run_length == 0) return;
-        ended_bottom_right = draw_run(drawing, run.data(), run_length);
+        ended_bottom_right = draw_run(screen, drawing, run.data(), run_length);
         run_length = 0;
     };
-    auto add_to_run = [&](std::uint8_t byte) {
+    auto add_to_run = [&](std::uint8_t byte) REQUIRES(screen.mutex()) {
         run[run_length++] = byte;
         if (run_length == max_run_length) flush();
     };
@@ -154,7 +155,7 @@ void write_text(Screen& screen, std::string_view bytes) {
         const auto byte = static_cast<std::uint8_t>(c);
         switch (byte) {
         case 7:
-            drawing.beep();
+            sound_beep(screen);
             break;
         case 8:
             flush();
@@ -190,17 +191,17 @@ void write_text(Screen& screen, std::string_view bytes) {
         text.cursor_column = text_columns;
         text.line_end_pending = true;
     } else {
-        drawing.scroll_to_cursor();
+        scroll_to_cursor(screen, drawing);
     }
 }
 
-void settle_cursor(Screen& screen) {
-    Drawing drawing(screen);
-    if (drawing.text().line_end_pending) drawing.carry_out_pending_line_end();
+// settle_cursor with the lock held.
+void settle_cursor_locked(Screen& screen, Drawing& drawing) REQUIRES(screen.mutex()) {
+    if (screen.text.line_end_pending) carry_out_pending_line_end(screen, drawing);
 }
 
-void set_cursor(Screen& screen, int row, int column) {
-    ScreenLock hold(screen);
+// set_cursor with the lock held.
+void set_cursor_locked(Screen& screen, int row, int column) REQUIRES(screen.mutex()) {
     TextState& text = screen.text;
     text.line_end_pending = false;
     const bool row_valid = row >= 0 && row <= text_rows;
@@ -208,6 +209,24 @@ void set_cursor(Screen& screen, int row, int column) {
     if (!row_valid || !column_valid) return;
     if (column >= 1) text.cursor_column = column;
     if (row >= 1) text.cursor_row = row;
+}
+
+}  // namespace
+
+void write_text(Screen& screen, std::string_view bytes) {
+    if (bytes.empty()) return;
+    Drawing drawing(screen);
+    write_text_locked(screen, drawing, bytes);
+}
+
+void settle_cursor(Screen& screen) {
+    Drawing drawing(screen);
+    settle_cursor_locked(screen, drawing);
+}
+
+void set_cursor(Screen& screen, int row, int column) {
+    ScreenLock hold(screen);
+    set_cursor_locked(screen, row, column);
 }
 
 void set_color(Screen& screen, int colour) {
@@ -223,20 +242,20 @@ void print_text(Screen& screen, std::string_view text, bool end_line) {
 void print_newline(Screen& screen) { write_text(screen, "\r\n"); }
 
 void print_tab(Screen& screen, int column) {
-    ScreenLock hold(screen);
-    settle_cursor(screen);
+    Drawing drawing(screen);
+    settle_cursor_locked(screen, drawing);
     if (column > text_columns) column %= text_columns;
-    if (column < screen.text.cursor_column) write_text(screen, "\r\n");
-    set_cursor(screen, 0, column);
+    if (column < screen.text.cursor_column) write_text_locked(screen, drawing, "\r\n");
+    set_cursor_locked(screen, 0, column);
 }
 
 void clear_screen(Screen& screen) {
-    screen.lock();
+    Drawing drawing(screen);
     screen.frame_buffer.fill(screen.text.background);
     screen.text.line_end_pending = false;
     screen.text.cursor_row = 1;
     screen.text.cursor_column = 1;
-    screen.unlock(0, screen_height - 1);
+    drawing.changed(0, screen_height - 1);
 }
 
 CursorPosition get_cursor(Screen& screen) {

@@ -1,12 +1,17 @@
 // The screen: the pixel store, its palette, the text state, the key queue and the
 // held-key table, the lock that guards them, and the window thread that shows
-// them (window_thread.cpp).
+// them (window_loop.cpp).
 //
-// One Screen exists per program. The program thread draws into frame_buffer and
-// reads the key queue only between lock() and unlock(); the window thread holds
-// the same lock for each whole pass. Drawing marks the pixel rows it changed
-// through unlock(first, last); the window thread shows the marked band and clears
-// the marks.
+// One Screen exists per program, and two threads share it. The program thread
+// draws into frame_buffer and reads the key queue only while it holds the screen
+// lock; the window thread holds the same lock for each whole pass. Drawing marks
+// the pixel rows it changed through unlock(first, last); the window thread shows
+// the marked band and clears the marks.
+//
+// The fields the lock guards are marked GUARDED_BY, and clang's thread-safety
+// analysis proves that no code it compiles touches them without the lock (see
+// screen_lock.h). The lock is taken through lock() and unlock(), through a
+// ScreenLock, or through text output's own guard, which marks the rows it drew.
 #pragma once
 
 #include <array>
@@ -14,13 +19,13 @@
 #include <bitset>
 #include <cstdint>
 #include <future>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "screen/keyboard/key_queue.h"
 #include "screen/keyboard/keyboard_input.h"
 #include "screen/platform/platform.h"
+#include "screen/window/screen_lock.h"
 #include "screen/window/vga_palette.h"
 
 namespace jackpot {
@@ -63,43 +68,59 @@ public:
     const std::string& open_error() const { return open_error_; }
 
     // screen_lock: nests on the program side.
-    void lock();
+    void lock() ACQUIRE(mutex_);
     // screen_unlock: marks pixel rows first to last changed (a first row below 0
     // counts as 0, a last row below 0 as 479; nothing is marked when last is
     // before first or beyond 479), then releases one level of the lock.
-    void unlock(int first_row, int last_row);
-    void unlock_unchanged() { unlock(1, 0); }
+    void unlock(int first_row, int last_row) RELEASE(mutex_);
+    void unlock_unchanged() RELEASE(mutex_) { unlock(1, 0); }
 
-    Platform& platform() { return platform_; }
+    // The screen lock, for annotations: REQUIRES(screen.mutex()) on a function
+    // that is called only while the lock is held.
+    const ScreenMutex& mutex() const RETURN_CAPABILITY(mutex_) { return mutex_; }
+
+    // The platform. Every call into it is made under the lock, so that an
+    // implementation never sees two calls at once.
+    Platform& platform() REQUIRES(mutex_) { return platform_; }
+
+    // Whether the key queue may hold a code, asked without the lock. The one
+    // unguarded look at guarded state, and safe: it reads only the queue's two
+    // atomic indexes (KeyQueue::maybe_waiting), which is what lets a busy
+    // program thread skip the lock while no key waits.
+    bool key_maybe_waiting() const NO_THREAD_SAFETY_ANALYSIS { return key_queue.maybe_waiting(); }
 
     // State guarded by the lock.
-    std::array<std::uint8_t, screen_width * screen_height> frame_buffer{};
-    std::bitset<screen_height> changed_rows;
-    Palette palette{};
-    bool palette_changed = false;
-    TextState text;
-    KeyQueue key_queue;
-    KeyState key_state{};
-    KeyboardInput keyboard;
-    bool window_active = false;
-    int depth = 8;
-    int pages = 1;
+    std::array<std::uint8_t, screen_width * screen_height> frame_buffer GUARDED_BY(mutex_){};
+    std::bitset<screen_height> changed_rows GUARDED_BY(mutex_);
+    Palette palette GUARDED_BY(mutex_){};
+    bool palette_changed GUARDED_BY(mutex_) = false;
+    TextState text GUARDED_BY(mutex_);
+    KeyQueue key_queue GUARDED_BY(mutex_);
+    KeyState key_state GUARDED_BY(mutex_){};
+    KeyboardInput keyboard GUARDED_BY(mutex_);
+    bool window_active GUARDED_BY(mutex_) = false;
+    int depth GUARDED_BY(mutex_) = 8;
+    int pages GUARDED_BY(mutex_) = 1;
 
 private:
     friend void run_window_thread(Screen& screen, std::promise<bool>* ready);
 
-    Platform& platform_;
-    std::recursive_mutex mutex_;  // nests on the program side
+    Platform& platform_;  // reached through platform(), under the lock
+    ScreenMutex mutex_;
+    // The program thread's own: open and close start and join the window thread.
     std::thread window_thread_;
     std::atomic<bool> window_running_{false};
+    // Not guarded, and needs no lock: open clears it before it starts the window
+    // thread, the window thread sets it before it answers open's promise, and
+    // open_error is read after that answer, which orders the two.
     std::string open_error_;
 };
 
 // Scoped hold of the screen lock that marks no rows.
-class ScreenLock {
+class SCOPED_CAPABILITY ScreenLock {
 public:
-    explicit ScreenLock(Screen& screen) : screen_(screen) { screen_.lock(); }
-    ~ScreenLock() { screen_.unlock_unchanged(); }
+    explicit ScreenLock(Screen& screen) ACQUIRE(screen.mutex()) : screen_(screen) { screen_.lock(); }
+    ~ScreenLock() RELEASE() { screen_.unlock_unchanged(); }
     ScreenLock(const ScreenLock&) = delete;
     ScreenLock& operator=(const ScreenLock&) = delete;
 

@@ -1,9 +1,10 @@
 // The window thread's loop (window_loop.h): opens the window, then makes one
 // pass after another with a pause of 10 ms between them until the screen is
-// closed. Each pass holds the screen lock throughout: it hands a changed palette
-// to the display, shows the band of changed pixel rows, refreshes the held-key
-// table while the window is active, and handles every waiting window event (keys
-// into the KeyQueue, the close box as the close request, activation, repaint).
+// closed. Each pass holds the screen lock throughout, through a ScreenLock; the
+// functions a pass calls require it. A pass hands a changed palette to the
+// display, shows the band of changed pixel rows, refreshes the held-key table
+// while the window is active, and handles every waiting window event (keys into
+// the KeyQueue, the close box as the close request, activation, repaint).
 #include "screen/window/window_loop.h"
 
 #include <array>
@@ -19,9 +20,9 @@ namespace {
 
 constexpr auto pass_pause = std::chrono::milliseconds(10);
 
-void show_changed_rows(Screen& screen, Platform& platform) {
+void show_changed_rows(Screen& screen) REQUIRES(screen.mutex()) {
     if (screen.palette_changed) {
-        platform.set_palette(screen.palette);
+        screen.platform().set_palette(screen.palette);
         screen.palette_changed = false;
         // The display converts indices to colours as it shows them, so new
         // colours need the whole frame shown again.
@@ -32,11 +33,11 @@ void show_changed_rows(Screen& screen, Platform& platform) {
     while (!screen.changed_rows.test(first)) ++first;
     int last = screen_height - 1;
     while (!screen.changed_rows.test(last)) --last;
-    platform.show_rows(screen.frame_buffer.data(), first, last);
+    screen.platform().show_rows(screen.frame_buffer.data(), first, last);
     screen.changed_rows.reset();
 }
 
-void handle_event(Screen& screen, Platform& platform, const RawEvent& event) {
+void handle_event(Screen& screen, const RawEvent& event) REQUIRES(screen.mutex()) {
     switch (event.kind) {
     case RawEventKind::key_down:
     case RawEventKind::key_up:
@@ -53,17 +54,30 @@ void handle_event(Screen& screen, Platform& platform, const RawEvent& event) {
         screen.changed_rows.set();
         break;
     case RawEventKind::repaint:
-        platform.show_rows(screen.frame_buffer.data(), 0, screen_height - 1);
+        screen.platform().show_rows(screen.frame_buffer.data(), 0, screen_height - 1);
         break;
     }
+}
+
+// One pass: the palette and the changed rows to the display, the held keys, then
+// every waiting window event.
+void make_pass(Screen& screen, std::array<bool, platform_key_count>& held, RawEvent& event)
+    REQUIRES(screen.mutex()) {
+    show_changed_rows(screen);
+    if (screen.window_active) {
+        screen.platform().held_keys(held);
+        KeyboardInput::refresh_key_state(held, screen.key_state);
+    }
+    while (screen.platform().poll_event(event)) handle_event(screen, event);
+    screen.keyboard.end_pass(screen.key_queue);
 }
 
 }  // namespace
 
 void run_window_thread(Screen& screen, std::promise<bool>* ready) {
-    Platform& platform = screen.platform();
     {
         ScreenLock hold(screen);
+        Platform& platform = screen.platform();
         if (!platform.open_window(program_title(), screen_width, screen_height, screen.palette)) {
             screen.open_error_ = platform.open_error();
             ready->set_value(false);
@@ -76,20 +90,15 @@ void run_window_thread(Screen& screen, std::promise<bool>* ready) {
     std::array<bool, platform_key_count> held{};
     RawEvent event;
     while (screen.window_running_.load()) {
-        screen.mutex_.lock();
-        show_changed_rows(screen, platform);
-        if (screen.window_active) {
-            platform.held_keys(held);
-            KeyboardInput::refresh_key_state(held, screen.key_state);
+        {
+            ScreenLock hold(screen);
+            make_pass(screen, held, event);
         }
-        while (platform.poll_event(event)) handle_event(screen, platform, event);
-        screen.keyboard.end_pass(screen.key_queue);
-        screen.mutex_.unlock();
         std::this_thread::sleep_for(pass_pause);
     }
 
     ScreenLock hold(screen);
-    platform.close_window();
+    screen.platform().close_window();
 }
 
 }  // namespace jackpot

@@ -2,10 +2,11 @@
 //
 // It opens the window (through the Platform), tells screen_open whether a window
 // could be had, then makes one pass after another, 10 ms apart, each under the
-// screen lock: a changed palette and the band of changed rows go to the display,
-// the held-key table is refreshed while the window is active, and every waiting
-// window event is handled (keys into the KeyQueue, the close box as the close
-// request, activation, repaint). When the screen is closed it lets the window go.
+// screen lock, which it takes through a ScreenLock guard: a changed palette and
+// the band of changed rows go to the display, the held-key table is refreshed
+// while the window is active, and every waiting window event is handled (keys
+// into the KeyQueue, the close box as the close request, activation, repaint).
+// When the screen is closed it lets the window go.
 #pragma once
 
 #include <future>
