@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen/keyboard/key_queue.h"
+#include "screen/keyboard/keys.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
@@ -162,11 +163,11 @@ TEST_F(KeyQueueTest, KeyIsDownReadsTheHeldKeyTable) {
     platform.wait_passes();
     {
         ScreenLock hold(screen);
-        screen.key_state[16] = 1;
+        screen.key_state[set1::q] = 1;
         screen.key_state[127] = 1;
         screen.key_state[0] = 1;
     }
-    EXPECT_EQ(key_is_down(screen, 16), -1);
+    EXPECT_EQ(key_is_down(screen, set1::q), -1);
     EXPECT_EQ(key_is_down(screen, 127), -1);
     EXPECT_EQ(key_is_down(screen, 0), -1);
     EXPECT_EQ(key_is_down(screen, 17), 0);
@@ -180,8 +181,8 @@ TEST(KeyQueueWithoutWindowTest, KeyIsDownGivesZeroWithoutAWindow) {
     Screen screen(platform);
     screen.open(18, 8, 0, 4, 0);
     ASSERT_FALSE(screen.has_window());
-    screen.key_state[16] = 1;
-    EXPECT_EQ(key_is_down(screen, 16), 0);
+    screen.key_state[set1::q] = 1;
+    EXPECT_EQ(key_is_down(screen, set1::q), 0);
 }
 
 TEST_F(KeyQueueTest, KeysTypedWhileTheProgramPollsArriveInOrder) {
