@@ -1,6 +1,7 @@
-// The names of keys, in the numberings the program meets:
+// The names of keys, in the three numberings the program meets:
 //   - key positions (HidKey::), as the platform reports keys going down, up or held;
-//   - set-1 scan codes (set1::), the index of the held-key table (key_state).
+//   - set-1 scan codes (set1::), the index of the held-key table (key_state);
+//   - key codes (key_code::, extended_key_code), the entries of the key queue.
 // Every part of the program and its tests names keys from here; the table that
 // maps positions to scan codes is in key_positions.cpp.
 #pragma once
@@ -88,5 +89,30 @@ namespace set1 {
 // The key that types Q on a US keyboard; held at the closing prompt, it quits.
 inline constexpr std::int32_t q = 16;
 }  // namespace set1
+
+// Key codes: 0 is no key and 1 to 255 a character in code page 437; a key
+// without a character has a code character c from 1 to 255 and the code below.
+constexpr std::int32_t extended_key_code(int code_character) { return code_character * 256 + 255; }
+
+// The key codes the line editor acts on.
+namespace key_code {
+inline constexpr std::int32_t backspace = 8;
+inline constexpr std::int32_t tab = 9;
+inline constexpr std::int32_t ctrl_enter = 10;
+inline constexpr std::int32_t enter = 13;
+inline constexpr std::int32_t escape = 27;
+inline constexpr std::int32_t home = extended_key_code('G');
+inline constexpr std::int32_t up = extended_key_code('H');
+inline constexpr std::int32_t left = extended_key_code('K');
+inline constexpr std::int32_t right = extended_key_code('M');
+inline constexpr std::int32_t end = extended_key_code('O');
+inline constexpr std::int32_t down = extended_key_code('P');
+inline constexpr std::int32_t delete_key = extended_key_code('S');
+}  // namespace key_code
+
+// The close request, queued when the window's close box is clicked: code 27647,
+// key string character 255 then "k".
+inline constexpr std::int32_t close_request_code = extended_key_code('k');
+inline constexpr const char close_request[] = "\xff" "k";
 
 }  // namespace jackpot

@@ -46,9 +46,9 @@ TEST(KeyStringTest, CodesBecomeTheirKeyStrings) {
     EXPECT_EQ(make_key_string('a'), "a");
     EXPECT_EQ(make_key_string(13), "\r");
     EXPECT_EQ(make_key_string(255), "\xff");
-    EXPECT_EQ(make_key_string(59 * 256 + 255), "\xff;");
-    EXPECT_EQ(make_key_string(15 * 256 + 255), std::string("\xff\x0f"));
-    EXPECT_EQ(make_key_string(224 * 256 + 255), "\xff\xe0");
+    EXPECT_EQ(make_key_string(extended_key_code(';')), "\xff;");
+    EXPECT_EQ(make_key_string(extended_key_code(15)), std::string("\xff\x0f"));
+    EXPECT_EQ(make_key_string(extended_key_code(224)), "\xff\xe0");
     EXPECT_EQ(make_key_string(close_request_code), close_request);
     EXPECT_EQ(std::string(close_request), std::string("\xff" "k"));
 }
@@ -60,12 +60,12 @@ TEST_F(KeyQueueTest, EmptyQueueGivesTheEmptyString) {
 }
 
 TEST_F(KeyQueueTest, KeysComeOutOldestFirstAsKeyStrings) {
-    put({'y', 72 * 256 + 255, 13});
+    put({'y', key_code::up, key_code::enter});
     EXPECT_TRUE(key_waiting(screen));
     EXPECT_TRUE(key_waiting(screen));  // asking removes nothing
     EXPECT_EQ(poll_key(screen), "y");
     EXPECT_EQ(poll_key(screen), "\xffH");
-    EXPECT_EQ(take_key(screen), 13);
+    EXPECT_EQ(take_key(screen), key_code::enter);
     EXPECT_FALSE(key_waiting(screen));
     EXPECT_EQ(poll_key(screen), "");
 }

@@ -27,8 +27,6 @@ constexpr std::uint32_t alt = modifier_alt;
 constexpr std::uint32_t alt_gr = modifier_ctrl | modifier_alt;
 constexpr std::uint32_t num_lock = modifier_num_lock;
 
-constexpr std::int32_t no_char(int c) { return c * 256 + 255; }
-
 RawEvent key_down(HidKey position, std::uint32_t base = 0, std::uint32_t modifiers = 0, bool repeat = false) {
     RawEvent event;
     event.kind = RawEventKind::key_down;
@@ -136,18 +134,18 @@ INSTANTIATE_TEST_SUITE_P(TypedText, KeyboardInputTest, ::testing::Values(
 
 // The characters a desktop delivers where the platform reports no text.
 INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values(
-    Case{"Enter", {{key_down(HidKey::enter, '\r'), key_up(HidKey::enter, '\r')}}, {13}},
-    Case{"ShiftEnter", {{key_down(HidKey::enter, '\r', shift)}}, {13}},
-    Case{"CtrlEnter", {{key_down(HidKey::enter, '\r', ctrl)}}, {10}},
-    Case{"KeypadEnter", {{key_down(HidKey::keypad_enter, 0)}}, {13}},
-    Case{"CtrlKeypadEnter", {{key_down(HidKey::keypad_enter, 0, ctrl)}}, {10}},
-    Case{"Backspace", {{key_down(HidKey::backspace, '\b')}}, {8}},
-    Case{"Tab", {{key_down(HidKey::tab, '\t')}}, {9}},
+    Case{"Enter", {{key_down(HidKey::enter, '\r'), key_up(HidKey::enter, '\r')}}, {key_code::enter}},
+    Case{"ShiftEnter", {{key_down(HidKey::enter, '\r', shift)}}, {key_code::enter}},
+    Case{"CtrlEnter", {{key_down(HidKey::enter, '\r', ctrl)}}, {key_code::ctrl_enter}},
+    Case{"KeypadEnter", {{key_down(HidKey::keypad_enter, 0)}}, {key_code::enter}},
+    Case{"CtrlKeypadEnter", {{key_down(HidKey::keypad_enter, 0, ctrl)}}, {key_code::ctrl_enter}},
+    Case{"Backspace", {{key_down(HidKey::backspace, '\b')}}, {key_code::backspace}},
+    Case{"Tab", {{key_down(HidKey::tab, '\t')}}, {key_code::tab}},
     Case{"ShiftTabGivesTwoCodes",
          {{key_down(HidKey::left_shift, 0, shift), key_down(HidKey::tab, '\t', shift),
            key_up(HidKey::tab, '\t', shift), key_up(HidKey::left_shift)}},
-         {no_char(15), 9}},
-    Case{"Esc", {{key_down(HidKey::escape, 27)}}, {27}},
+         {extended_key_code(15), key_code::tab}},
+    Case{"Esc", {{key_down(HidKey::escape, 27)}}, {key_code::escape}},
     Case{"CtrlA",
          {{key_down(HidKey::left_ctrl, 0, ctrl), key_down(HidKey::a, 'a', ctrl), key_up(HidKey::a, 'a', ctrl),
            key_up(HidKey::left_ctrl)}},
@@ -159,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values
     // Ctrl with [ \ ], and Ctrl+Shift with the keys of ^ and _, type the
     // control characters 27 to 31; the other combinations of those keys type
     // nothing.
-    Case{"CtrlLeftBracketIsEsc", {{key_down(HidKey::left_bracket, '[', ctrl)}}, {27}},
+    Case{"CtrlLeftBracketIsEsc", {{key_down(HidKey::left_bracket, '[', ctrl)}}, {key_code::escape}},
     Case{"CtrlBackslash", {{key_down(HidKey::backslash, '\\', ctrl)}}, {28}},
     Case{"CtrlRightBracket", {{key_down(HidKey::right_bracket, ']', ctrl)}}, {29}},
     Case{"CtrlShiftSixIsCaret", {{key_down(HidKey::digit_6, '6', ctrl | shift)}}, {30}},
@@ -173,30 +171,30 @@ INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values
     Case{"KeypadPointWithNumLockWithoutText", {{key_down(HidKey::keypad_point, 0, num_lock)}}, {'.'}},
     Case{"Keypad7WithNumLockTextAPassLate", {{key_down(HidKey::keypad_7, 0, num_lock)}, {text("7")}}, {'7'}},
     Case{"OtherTextAPassLateIsQueued", {{key_down(HidKey::keypad_7, 0, num_lock)}, {text("x")}}, {'7', 'x'}},
-    Case{"Keypad7WithoutNumLockIsHome", {{key_down(HidKey::keypad_7, 0)}}, {no_char('G')}},
+    Case{"Keypad7WithoutNumLockIsHome", {{key_down(HidKey::keypad_7, 0)}}, {key_code::home}},
     Case{"KeypadSlash", {{key_down(HidKey::keypad_slash, 0), text("/")}}, {'/'}}),
     case_name);
 
 // Keys without a character.
 INSTANTIATE_TEST_SUITE_P(KeysWithoutCharacter, KeyboardInputTest, ::testing::Values(
-    Case{"F1", {{key_down(HidKey::f1), key_up(HidKey::f1)}}, {no_char(';')}},
+    Case{"F1", {{key_down(HidKey::f1), key_up(HidKey::f1)}}, {extended_key_code(';')}},
     Case{"ShiftF1",
          {{key_down(HidKey::left_shift, 0, shift), key_down(HidKey::f1, 0, shift)}},
-         {no_char(84)}},
+         {extended_key_code(84)}},
     Case{"CtrlUp",
          {{key_down(HidKey::right_ctrl, 0, ctrl), key_down(HidKey::up, 0, ctrl)}},
-         {no_char(141)}},
-    Case{"Home", {{key_down(HidKey::home)}}, {no_char('G')}},
-    Case{"Up", {{key_down(HidKey::up)}}, {no_char('H')}},
-    Case{"PageUp", {{key_down(HidKey::page_up)}}, {no_char('I')}},
-    Case{"Left", {{key_down(HidKey::left)}}, {no_char('K')}},
-    Case{"Right", {{key_down(HidKey::right)}}, {no_char('M')}},
-    Case{"End", {{key_down(HidKey::end)}}, {no_char('O')}},
-    Case{"Down", {{key_down(HidKey::down)}}, {no_char('P')}},
-    Case{"Insert", {{key_down(HidKey::insert)}}, {no_char('R')}},
+         {extended_key_code(141)}},
+    Case{"Home", {{key_down(HidKey::home)}}, {key_code::home}},
+    Case{"Up", {{key_down(HidKey::up)}}, {key_code::up}},
+    Case{"PageUp", {{key_down(HidKey::page_up)}}, {extended_key_code('I')}},
+    Case{"Left", {{key_down(HidKey::left)}}, {key_code::left}},
+    Case{"Right", {{key_down(HidKey::right)}}, {key_code::right}},
+    Case{"End", {{key_down(HidKey::end)}}, {key_code::end}},
+    Case{"Down", {{key_down(HidKey::down)}}, {key_code::down}},
+    Case{"Insert", {{key_down(HidKey::insert)}}, {extended_key_code('R')}},
     // SDL reports character 127 for Delete; it still types nothing.
-    Case{"Delete", {{key_down(HidKey::delete_key, 127)}}, {no_char('S')}},
-    Case{"CtrlAltF1", {{key_down(HidKey::f1, 0, ctrl | alt)}}, {no_char(104)}},
+    Case{"Delete", {{key_down(HidKey::delete_key, 127)}}, {key_code::delete_key}},
+    Case{"CtrlAltF1", {{key_down(HidKey::f1, 0, ctrl | alt)}}, {extended_key_code(104)}},
     // Ctrl+Alt+F4, and AltGr+F4 reported as Ctrl with Alt: the close request.
     Case{"CtrlAltF4IsTheCloseRequest",
          {{key_down(HidKey::left_ctrl, 0, ctrl), key_down(HidKey::left_alt, 0, ctrl | alt),
@@ -253,11 +251,11 @@ TEST_F(KeyboardInputRepeatTest, HeldKeyQueuesOnEveryRepetition) {
     EXPECT_EQ(queued(), (std::vector<std::int32_t>{'a', 'a', 'a', 'a'}));
 
     run({{key_down(HidKey::f1), key_down(HidKey::f1, 0, 0, true)}, {key_down(HidKey::f1, 0, 0, true)}});
-    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, no_char(';'))));
+    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, extended_key_code(';'))));
 
     run({{key_down(HidKey::backspace, '\b'), key_down(HidKey::backspace, '\b', 0, true),
           key_down(HidKey::backspace, '\b', 0, true)}});
-    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, 8)));
+    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, key_code::backspace)));
 }
 
 // Modifier and lock keys pressed alone leave the queue untouched, key_arrived
