@@ -42,12 +42,6 @@ char stand_in_for_255() {
     return stand_in;
 }
 
-std::int32_t code_of_key_string(const std::string& key) {
-    const auto first = static_cast<unsigned char>(key[0]);
-    if (key.size() == 1) return first;
-    return 255 + 256 * static_cast<unsigned char>(key[1]);
-}
-
 class LineEditor {
 public:
     explicit LineEditor(Screen& screen)
@@ -62,10 +56,10 @@ public:
         for (;;) {
             draw_cursor_mark();
             while (!key_waiting(screen_)) idle();
-            const std::string key = poll_key(screen_);
-            if (key.empty()) continue;
+            const std::int32_t code = take_key(screen_);
+            if (code == 0) continue;  // 0 is no key
             remove_cursor_mark();
-            if (act(code_of_key_string(key))) return std::move(text_);
+            if (act(code)) return std::move(text_);
         }
     }
 
