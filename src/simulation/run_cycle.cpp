@@ -4,6 +4,7 @@
 #include "random/clock.h"
 #include "random/random_source.h"
 #include "screen/keyboard/key_queue.h"
+#include "screen/keyboard/keys.h"
 #include "screen/text/text_output.h"
 #include "simulation/program.h"
 
@@ -12,7 +13,6 @@ namespace jackpot {
 namespace {
 
 constexpr double seed_per_second = 5000;
-constexpr std::int32_t q_scan_code = 16;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ void finish_run(Program& program) {
     wait_key(screen);
     // Both tests are made every time, in this order, so the poll always takes
     // the key that ended the wait (or an older one) out of the queue.
-    const bool q_held = key_is_down(screen, q_scan_code) != 0;
+    const bool q_held = key_is_down(screen, set1::q) != 0;
     const std::string key = poll_key(screen);
     if (q_held || key == program.close_key) end_program(program);
     clear_screen(screen);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "screen/keyboard/key_queue.h"
+#include "screen/keyboard/keys.h"
 #include "screen/text/line_input.h"
 #include "screen/platform/platform.h"
 #include "screen/window/screen.h"
@@ -36,10 +37,9 @@ constexpr int rows = 30;
 constexpr std::int64_t cells = columns * rows;
 constexpr char fill = '.';
 
-constexpr std::int32_t extended(int code_character) { return code_character * 256 + 255; }
 constexpr std::array<std::int32_t, 8> special_keys = {
-    extended(71), extended(72), extended(75), extended(77),
-    extended(79), extended(80), extended(83), close_request_code,
+    key_code::home, key_code::up, key_code::left, key_code::right,
+    key_code::end, key_code::down, key_code::delete_key, close_request_code,
 };
 
 void check(bool condition, const char* what) {
@@ -56,12 +56,12 @@ std::vector<std::int32_t> decode_keys(const std::uint8_t* data, std::size_t size
             keys.push_back(special_keys[byte - 0xF0]);
         } else if (byte == 0xFF && i + 1 < size) {
             const std::uint8_t next = data[++i];
-            keys.push_back(next >= 0xF0 ? next : extended(next));
+            keys.push_back(next >= 0xF0 ? next : extended_key_code(next));
         } else {
             keys.push_back(byte);
         }
     }
-    keys.push_back(13);
+    keys.push_back(key_code::enter);
     return keys;
 }
 
@@ -76,27 +76,27 @@ struct LineModel {
     bool apply(std::int32_t code) {
         const std::size_t n = text.size();
         switch (code) {
-        case 13:
-        case 10:
+        case key_code::enter:
+        case key_code::ctrl_enter:
             return true;
-        case 8:
+        case key_code::backspace:
             if (p > 0) text.erase(--p, 1);
             break;
-        case 9:
+        case key_code::tab:
             text.insert(p, 8 - p % 8, ' ');
             p += 8 - p % 8;
             break;
-        case 27:
+        case key_code::escape:
             text.clear();
             p = 0;
             break;
-        case extended(71): p = 0; break;
-        case extended(79): p = n; break;
-        case extended(75): if (p > 0) --p; break;
-        case extended(77): if (p < n) ++p; break;
-        case extended(72): if (p >= columns) p -= columns; break;
-        case extended(80): if (p + columns <= n) p += columns; break;
-        case extended(83):
+        case key_code::home: p = 0; break;
+        case key_code::end: p = n; break;
+        case key_code::left: if (p > 0) --p; break;
+        case key_code::right: if (p < n) ++p; break;
+        case key_code::up: if (p >= columns) p -= columns; break;
+        case key_code::down: if (p + columns <= n) p += columns; break;
+        case key_code::delete_key:
             if (p == n) {
                 ++beeps;
             } else {

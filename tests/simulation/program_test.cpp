@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/keyboard/key_positions.h"
 #include "screen/keyboard/key_queue.h"
+#include "screen/keyboard/keys.h"
 #include "simulation/draw_generator.h"
 #include "support/program_fixture.h"
 
@@ -314,7 +314,7 @@ TEST_F(RunTest, CloseBoxAtTheClosingPromptEnds) {
 void press_ctrl_alt_f4(HeadlessPlatform& platform) {
     RawEvent f4;
     f4.kind = RawEventKind::key_down;
-    f4.key_position = key_position::f4;
+    f4.key_position = HidKey::f4;
     f4.modifiers = modifier_ctrl | modifier_alt;
     platform.push_event(f4);
 }

@@ -13,8 +13,6 @@ struct ProgramExit {
     int status;
 };
 
-constexpr int q_key_position = 20;  // the Q key as the platform numbers it
-
 }  // namespace
 
 void ProgramTest::exit_by_throwing(int status) { throw ProgramExit{status}; }
@@ -115,7 +113,7 @@ void ProgramTest::click_close_box() {
 }
 
 void ProgramTest::hold_q(bool held) {
-    platform.set_key_held(q_key_position, held);
+    platform.set_key_held(HidKey::q, held);
     platform.wait_passes(2);
 }
 

@@ -1,4 +1,4 @@
-// The table from USB HID usage ids (SDL's scancode numbers) to set-1 scan codes.
+// The table from key positions to set-1 scan codes.
 #include "screen/keyboard/key_positions.h"
 
 #include <array>
@@ -10,7 +10,7 @@ namespace jackpot {
 namespace {
 
 struct Mapping {
-    int position;
+    HidKey position;
     int code;
     bool extended;
 };
@@ -20,57 +20,59 @@ constexpr bool e0 = true;
 
 constexpr Mapping mappings[] = {
     // Letters A to Z.
-    {4, 30, plain}, {5, 48, plain}, {6, 46, plain}, {7, 32, plain},
-    {8, 18, plain}, {9, 33, plain}, {10, 34, plain}, {11, 35, plain},
-    {12, 23, plain}, {13, 36, plain}, {14, 37, plain}, {15, 38, plain},
-    {16, 50, plain}, {17, 49, plain}, {18, 24, plain}, {19, 25, plain},
-    {20, 16, plain}, {21, 19, plain}, {22, 31, plain}, {23, 20, plain},
-    {24, 22, plain}, {25, 47, plain}, {26, 17, plain}, {27, 45, plain},
-    {28, 21, plain}, {29, 44, plain},
+    {HidKey::a, 30, plain}, {HidKey::b, 48, plain}, {HidKey::c, 46, plain}, {HidKey::d, 32, plain},
+    {HidKey::e, 18, plain}, {HidKey::f, 33, plain}, {HidKey::g, 34, plain}, {HidKey::h, 35, plain},
+    {HidKey::i, 23, plain}, {HidKey::j, 36, plain}, {HidKey::k, 37, plain}, {HidKey::l, 38, plain},
+    {HidKey::m, 50, plain}, {HidKey::n, 49, plain}, {HidKey::o, 24, plain}, {HidKey::p, 25, plain},
+    {HidKey::q, 16, plain}, {HidKey::r, 19, plain}, {HidKey::s, 31, plain}, {HidKey::t, 20, plain},
+    {HidKey::u, 22, plain}, {HidKey::v, 47, plain}, {HidKey::w, 17, plain}, {HidKey::x, 45, plain},
+    {HidKey::y, 21, plain}, {HidKey::z, 44, plain},
     // Digits 1 to 9 and 0.
-    {30, 2, plain}, {31, 3, plain}, {32, 4, plain}, {33, 5, plain},
-    {34, 6, plain}, {35, 7, plain}, {36, 8, plain}, {37, 9, plain},
-    {38, 10, plain}, {39, 11, plain},
-    // Enter, Esc, Backspace, Tab, Space, - = [ ] \ (and the ISO key beside Enter) ; ' ` , . /
-    {40, 28, plain}, {41, 1, plain}, {42, 14, plain}, {43, 15, plain},
-    {44, 57, plain}, {45, 12, plain}, {46, 13, plain}, {47, 26, plain},
-    {48, 27, plain}, {49, 43, plain}, {50, 43, plain}, {51, 39, plain},
-    {52, 40, plain}, {53, 41, plain}, {54, 51, plain}, {55, 52, plain},
-    {56, 53, plain},
+    {HidKey::digit_1, 2, plain}, {HidKey::digit_2, 3, plain}, {HidKey::digit_3, 4, plain},
+    {HidKey::digit_4, 5, plain}, {HidKey::digit_5, 6, plain}, {HidKey::digit_6, 7, plain},
+    {HidKey::digit_7, 8, plain}, {HidKey::digit_8, 9, plain}, {HidKey::digit_9, 10, plain},
+    {HidKey::digit_0, 11, plain},
+    // The rest of the main block: the ISO key beside Enter shares the scan code of \.
+    {HidKey::enter, 28, plain}, {HidKey::escape, 1, plain}, {HidKey::backspace, 14, plain},
+    {HidKey::tab, 15, plain}, {HidKey::space, 57, plain}, {HidKey::minus, 12, plain},
+    {HidKey::equals, 13, plain}, {HidKey::left_bracket, 26, plain}, {HidKey::right_bracket, 27, plain},
+    {HidKey::backslash, 43, plain}, {HidKey::non_us_hash, 43, plain}, {HidKey::semicolon, 39, plain},
+    {HidKey::apostrophe, 40, plain}, {HidKey::grave, 41, plain}, {HidKey::comma, 51, plain},
+    {HidKey::period, 52, plain}, {HidKey::slash, 53, plain},
     // Caps Lock, F1 to F12.
-    {57, 58, plain}, {58, 59, plain}, {59, 60, plain}, {60, 61, plain},
-    {61, 62, plain}, {62, 63, plain}, {63, 64, plain}, {64, 65, plain},
-    {65, 66, plain}, {66, 67, plain}, {67, 68, plain}, {68, 87, plain},
-    {69, 88, plain},
+    {HidKey::caps_lock, 58, plain}, {HidKey::f1, 59, plain}, {HidKey::f2, 60, plain}, {HidKey::f3, 61, plain},
+    {HidKey::f4, 62, plain}, {HidKey::f5, 63, plain}, {HidKey::f6, 64, plain}, {HidKey::f7, 65, plain},
+    {HidKey::f8, 66, plain}, {HidKey::f9, 67, plain}, {HidKey::f10, 68, plain}, {HidKey::f11, 87, plain},
+    {HidKey::f12, 88, plain},
     // Scroll Lock. Print Screen (E0 2A E0 37) and Pause (E1 1D 45) get no scan
     // code: their sequences reuse the codes of Shift, keypad *, Ctrl and Num Lock.
-    {71, 70, plain},
-    // The cursor block: Insert, Home, Page Up, Delete, End, Page Down, Right,
-    // Left, Down, Up.
-    {73, 82, e0}, {74, 71, e0}, {75, 73, e0}, {76, 83, e0},
-    {77, 79, e0}, {78, 81, e0}, {79, 77, e0}, {80, 75, e0},
-    {81, 80, e0}, {82, 72, e0},
-    // The keypad: Num Lock, / * - + Enter, 1 to 9, 0, point.
-    {83, 69, plain}, {84, 53, e0}, {85, 55, plain}, {86, 74, plain},
-    {87, 78, plain}, {88, 28, e0},
-    {89, 79, plain}, {90, 80, plain}, {91, 81, plain}, {92, 75, plain},
-    {93, 76, plain}, {94, 77, plain}, {95, 71, plain}, {96, 72, plain},
-    {97, 73, plain}, {98, 82, plain}, {99, 83, plain},
-    // The ISO key beside left Shift, Application (menu), keypad =.
-    {100, 86, plain}, {101, 93, e0}, {103, 89, plain},
+    {HidKey::scroll_lock, 70, plain},
+    // The cursor block.
+    {HidKey::insert, 82, e0}, {HidKey::home, 71, e0}, {HidKey::page_up, 73, e0}, {HidKey::delete_key, 83, e0},
+    {HidKey::end, 79, e0}, {HidKey::page_down, 81, e0}, {HidKey::right, 77, e0}, {HidKey::left, 75, e0},
+    {HidKey::down, 80, e0}, {HidKey::up, 72, e0},
+    // The keypad.
+    {HidKey::num_lock, 69, plain}, {HidKey::keypad_slash, 53, e0}, {HidKey::keypad_star, 55, plain},
+    {HidKey::keypad_minus, 74, plain}, {HidKey::keypad_plus, 78, plain}, {HidKey::keypad_enter, 28, e0},
+    {HidKey::keypad_1, 79, plain}, {HidKey::keypad_2, 80, plain}, {HidKey::keypad_3, 81, plain},
+    {HidKey::keypad_4, 75, plain}, {HidKey::keypad_5, 76, plain}, {HidKey::keypad_6, 77, plain},
+    {HidKey::keypad_7, 71, plain}, {HidKey::keypad_8, 72, plain}, {HidKey::keypad_9, 73, plain},
+    {HidKey::keypad_0, 82, plain}, {HidKey::keypad_point, 83, plain},
+    // The ISO key beside left Shift, the menu key, keypad =.
+    {HidKey::non_us_backslash, 86, plain}, {HidKey::application, 93, e0}, {HidKey::keypad_equals, 89, plain},
     // F13 to F24.
-    {104, 100, plain}, {105, 101, plain}, {106, 102, plain}, {107, 103, plain},
-    {108, 104, plain}, {109, 105, plain}, {110, 106, plain}, {111, 107, plain},
-    {112, 108, plain}, {113, 109, plain}, {114, 110, plain}, {115, 118, plain},
-    // Keypad comma and the Japanese keys: Ro, Katakana/Hiragana, Yen, Henkan,
-    // Muhenkan.
-    {133, 126, plain}, {135, 115, plain}, {136, 112, plain}, {137, 125, plain},
-    {138, 121, plain}, {139, 123, plain},
-    // Left Ctrl, Shift, Alt, Windows; right Ctrl, Shift, Alt, Windows.
-    {224, 29, plain}, {225, 42, plain}, {226, 56, plain}, {227, 91, e0},
-    {228, 29, e0}, {229, 54, plain}, {230, 56, e0}, {231, 92, e0},
-    // AltGr where the desktop reports it as a key of its own (Mode switch).
-    {257, 56, e0},
+    {HidKey::f13, 100, plain}, {HidKey::f14, 101, plain}, {HidKey::f15, 102, plain}, {HidKey::f16, 103, plain},
+    {HidKey::f17, 104, plain}, {HidKey::f18, 105, plain}, {HidKey::f19, 106, plain}, {HidKey::f20, 107, plain},
+    {HidKey::f21, 108, plain}, {HidKey::f22, 109, plain}, {HidKey::f23, 110, plain}, {HidKey::f24, 118, plain},
+    // Keypad comma and the Japanese keys.
+    {HidKey::keypad_comma, 126, plain}, {HidKey::ro, 115, plain}, {HidKey::katakana_hiragana, 112, plain},
+    {HidKey::yen, 125, plain}, {HidKey::henkan, 121, plain}, {HidKey::muhenkan, 123, plain},
+    // The modifiers.
+    {HidKey::left_ctrl, 29, plain}, {HidKey::left_shift, 42, plain}, {HidKey::left_alt, 56, plain},
+    {HidKey::left_windows, 91, e0}, {HidKey::right_ctrl, 29, e0}, {HidKey::right_shift, 54, plain},
+    {HidKey::right_alt, 56, e0}, {HidKey::right_windows, 92, e0},
+    // AltGr where the desktop reports it as a key of its own.
+    {HidKey::mode_switch, 56, e0},
     // The media and system keys get no scan code: their E0-prefixed codes reuse
     // those of letter keys, and Previous Track (E0 10) held must not read as Q held.
 };
@@ -85,9 +87,10 @@ constexpr std::array<ScanCode, platform_key_count> table = make_table();
 
 }  // namespace
 
-ScanCode scan_code_of(int key_position) {
-    if (key_position < 0 || key_position >= platform_key_count) return {};
-    return table[static_cast<std::size_t>(key_position)];
+ScanCode scan_code_of(HidKey key) {
+    const int position = static_cast<int>(key);
+    if (position < 0 || position >= platform_key_count) return {};
+    return table[static_cast<std::size_t>(position)];
 }
 
 }  // namespace jackpot

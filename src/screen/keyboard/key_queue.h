@@ -1,8 +1,8 @@
 // Key codes and the KeyQueue between the window thread and the program thread.
 //
-// Key code: 0 no key; 1 to 255 a character in code page 437; c * 256 + 255 a key
-// without a character whose code character is c. Its key string is empty, the one
-// character, or character 255 followed by c.
+// Key code (keys.h): 0 no key; 1 to 255 a character in code page 437;
+// extended_key_code(c) a key without a character whose code character is c. Its
+// key string is empty, the one character, or character 255 followed by c.
 //
 // The Screen's KeyQueue is guarded by the screen lock. The window thread appends
 // codes with put_key during its pass, which holds the lock. The program thread
@@ -16,13 +16,11 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/keyboard/keys.h"
+
 namespace jackpot {
 
 class Screen;
-
-// Queued when the window's close box is clicked: character 255 then "k".
-inline constexpr std::int32_t close_request_code = 27647;
-inline constexpr const char close_request[] = "\xff" "k";
 
 class KeyQueue {
 public:

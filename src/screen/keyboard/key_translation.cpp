@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "screen/keyboard/keys.h"
 #include "screen/platform/platform.h"
 
 namespace jackpot {
@@ -13,15 +14,16 @@ enum Column { plain, shift, ctrl, alt };
 
 using Row = std::array<std::int32_t, 4>;  // plain, Shift, Ctrl, Alt
 
-// An entry that stands for the key without a character whose code character is c.
-constexpr std::int32_t code(int c) { return c * 256; }
+// An entry that is the key code of the key without a character whose code
+// character is c.
+constexpr std::int32_t code(int c) { return extended_key_code(c); }
 // An entry that is the character c itself.
 constexpr std::int32_t character(int c) { return c; }
 
-constexpr std::int32_t extended_entry = 256;
-constexpr std::int32_t entry_to_code = 255;
+// Entries above this are key codes of keys without a character.
+constexpr std::int32_t last_character = 255;
 
-// Main table, indexed by scan code. Entries below 256 never lead to a code, so
+// Main table, indexed by scan code. Character entries never lead to a code, so
 // only the entries of keys without a character are written out; the rest are 0.
 constexpr std::array<Row, 89> main_table = {{
     /*  0 */ {0, 0, 0, 0},
@@ -152,8 +154,7 @@ int swap_case(int c) {
 std::int32_t translate_cursor_block(int scan_code, Column column) {
     for (const CursorRow& row : cursor_block_table) {
         if (row.scan_code != scan_code) continue;
-        const std::int32_t entry = row.entries[column];
-        return entry >= extended_entry ? entry + entry_to_code : entry;
+        return row.entries[column];
     }
     return 0;
 }
@@ -166,7 +167,7 @@ std::int32_t translate_key(int typed, int scan_code, int base, std::uint32_t mod
     if (scan_code < 0 || scan_code >= static_cast<int>(main_table.size())) return typed;
     std::int32_t entry = main_table[static_cast<std::size_t>(scan_code)][column];
     if (column == plain && typed != 0) entry = base;
-    if (entry >= extended_entry && (typed == base || typed == swap_case(base))) return entry + entry_to_code;
+    if (entry > last_character && (typed == base || typed == swap_case(base))) return entry;
     return typed;
 }
 

@@ -5,8 +5,9 @@
 // Two tables drive it, each row with a plain, Shift, Ctrl and Alt column: the
 // main table for scan codes 0 to 88 and the cursor-block table for the extended
 // keys that type nothing (the separate cursor block, keypad Enter and keypad /).
-// An entry of 256 or more is c * 256 for a key without a character whose code
-// character is c; such an entry yields the key code entry + 255.
+// An entry above 255 is the key code of a key without a character,
+// extended_key_code(c) for its code character c (keys.h); a smaller entry is a
+// character or 0 and never leads to a queued code.
 #pragma once
 
 #include <cstdint>

@@ -29,9 +29,12 @@ bool alt_without_ctrl(std::uint32_t modifiers) {
 
 // The desktop's menu keys: they open the window menu there and reach the
 // program as nothing.
-bool is_system_key(int position, std::uint32_t modifiers) {
-    return alt_without_ctrl(modifiers) || position == key_position::f10;
+bool is_system_key(HidKey key, std::uint32_t modifiers) {
+    return alt_without_ctrl(modifiers) || key == HidKey::f10;
 }
+
+// How many positions key lies after first.
+int positions_after(HidKey first, HidKey key) { return static_cast<int>(key) - static_cast<int>(first); }
 
 bool same_letter(int a, int b) {
     const auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
@@ -44,8 +47,8 @@ char control_letter(const RawEvent& key) {
     const std::uint32_t base = key.base_character;
     if (base >= 'a' && base <= 'z') return static_cast<char>(base);
     if (base >= 'A' && base <= 'Z') return static_cast<char>(base - 'A' + 'a');
-    if (key.key_position >= key_position::a && key.key_position <= key_position::z) {
-        return static_cast<char>('a' + (key.key_position - key_position::a));
+    if (key.key_position >= HidKey::a && key.key_position <= HidKey::z) {
+        return static_cast<char>('a' + positions_after(HidKey::a, key.key_position));
     }
     return 0;
 }
@@ -77,14 +80,14 @@ char implied_character(const RawEvent& key) {
     const bool ctrl = (modifiers & modifier_ctrl) != 0;
     const bool shift = (modifiers & modifier_shift) != 0;
     switch (key.key_position) {
-    case key_position::enter:
-    case key_position::keypad_enter:
+    case HidKey::enter:
+    case HidKey::keypad_enter:
         return ctrl ? '\n' : '\r';
-    case key_position::backspace:
+    case HidKey::backspace:
         return ctrl ? 0 : '\b';
-    case key_position::tab:
+    case HidKey::tab:
         return ctrl ? 0 : '\t';
-    case key_position::escape:
+    case HidKey::escape:
         return '\x1b';
     default:
         break;
@@ -96,11 +99,11 @@ char implied_character(const RawEvent& key) {
     // The keypad types digits and the point with Num Lock on; Shift turns it
     // back into the cursor keys.
     if (shift || (modifiers & modifier_num_lock) == 0) return 0;
-    if (key.key_position >= key_position::keypad_1 && key.key_position <= key_position::keypad_9) {
-        return static_cast<char>('1' + (key.key_position - key_position::keypad_1));
+    if (key.key_position >= HidKey::keypad_1 && key.key_position <= HidKey::keypad_9) {
+        return static_cast<char>('1' + positions_after(HidKey::keypad_1, key.key_position));
     }
-    if (key.key_position == key_position::keypad_0) return '0';
-    if (key.key_position == key_position::keypad_point) return '.';
+    if (key.key_position == HidKey::keypad_0) return '0';
+    if (key.key_position == HidKey::keypad_point) return '.';
     return 0;
 }
 
@@ -181,9 +184,9 @@ void KeyboardInput::settle_pending(const std::string* text, KeyQueue& queue) {
     queue_text(characters, modifiers, queue);
 }
 
-void KeyboardInput::track_alt_keys(int position, bool down) {
-    if (position == key_position::left_alt) left_alt_held_ = down;
-    if (position == key_position::right_alt) right_alt_held_ = down;
+void KeyboardInput::track_alt_keys(HidKey key, bool down) {
+    if (key == HidKey::left_alt) left_alt_held_ = down;
+    if (key == HidKey::right_alt) right_alt_held_ = down;
 }
 
 void KeyboardInput::queue_text(const std::string& characters, std::uint32_t modifiers, KeyQueue& queue) {
@@ -200,7 +203,7 @@ void KeyboardInput::refresh_key_state(const std::array<bool, platform_key_count>
     key_state.fill(0);
     for (int position = 0; position < platform_key_count; ++position) {
         if (!held[static_cast<std::size_t>(position)]) continue;
-        const int code = scan_code_of(position).code;
+        const int code = scan_code_of(HidKey{position}).code;
         if (code > 0 && code < static_cast<int>(key_state.size())) key_state[static_cast<std::size_t>(code)] = 1;
     }
 }

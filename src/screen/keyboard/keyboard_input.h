@@ -40,7 +40,7 @@ private:
     // with the characters implied for it when text is null.
     void settle_pending(const std::string* text, KeyQueue& queue);
     void queue_text(const std::string& text, std::uint32_t modifiers, KeyQueue& queue);
-    void track_alt_keys(int position, bool down);
+    void track_alt_keys(HidKey key, bool down);
 
     RawEvent pending_{};       // a key-down whose text may still follow
     bool has_pending_ = false;

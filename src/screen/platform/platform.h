@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/keyboard/keys.h"
 #include "screen/window/vga_palette.h"
 
 namespace jackpot {
@@ -30,8 +31,7 @@ enum Modifier : std::uint32_t {
     modifier_caps_lock = 1u << 4,  // Caps Lock is on
 };
 
-// Number of platform key positions (USB HID usage ids, as SDL numbers its
-// scancodes) that held_keys reports.
+// Number of key positions (HidKey numbers, keys.h) that held_keys reports.
 inline constexpr int platform_key_count = 512;
 
 enum class RawEventKind {
@@ -46,8 +46,8 @@ enum class RawEventKind {
 
 struct RawEvent {
     RawEventKind kind = RawEventKind::repaint;
-    // key_down / key_up: the key's position as a USB HID usage id.
-    int key_position = 0;
+    // key_down / key_up: the key's position, also one that HidKey has no name for.
+    HidKey key_position{};
     // key_down / key_up: the Unicode character the key types without modifiers
     // in the current keyboard layout (lower-case for letters), or 0.
     std::uint32_t base_character = 0;
@@ -78,7 +78,7 @@ public:
     virtual void show_rows(const std::uint8_t* frame, int first_row, int last_row) = 0;
     // Takes the next waiting window event; false when none waits.
     virtual bool poll_event(RawEvent& event) = 0;
-    // The keys held down now, by USB HID usage id.
+    // The keys held down now, indexed by key position (HidKey's numbers).
     virtual void held_keys(std::array<bool, platform_key_count>& held) = 0;
     // Takes the window away and restores what open_window changed on the desktop.
     virtual void close_window() = 0;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "screen/keyboard/key_queue.h"
+#include "screen/keyboard/keys.h"
 #include "screen/window/screen.h"
 #include "screen/text/text_output.h"
 #include "screen/text/vga_font.h"
@@ -23,21 +24,6 @@ namespace jackpot {
 namespace {
 
 constexpr auto key_check_interval = std::chrono::milliseconds(25);
-
-constexpr std::int32_t extended_key(int code_character) { return code_character * 256 + 255; }
-
-constexpr std::int32_t key_ctrl_enter = 10;
-constexpr std::int32_t key_enter = 13;
-constexpr std::int32_t key_backspace = 8;
-constexpr std::int32_t key_tab = 9;
-constexpr std::int32_t key_escape = 27;
-constexpr std::int32_t key_home = extended_key(71);
-constexpr std::int32_t key_up = extended_key(72);
-constexpr std::int32_t key_left = extended_key(75);
-constexpr std::int32_t key_right = extended_key(77);
-constexpr std::int32_t key_end = extended_key(79);
-constexpr std::int32_t key_down = extended_key(80);
-constexpr std::int32_t key_delete = extended_key(83);
 
 constexpr char cursor_mark = '\xff';
 constexpr int tab_width = 8;
@@ -56,12 +42,6 @@ char stand_in_for_255() {
     return stand_in;
 }
 
-std::int32_t key_code(const std::string& key) {
-    const auto first = static_cast<unsigned char>(key[0]);
-    if (key.size() == 1) return first;
-    return 255 + 256 * static_cast<unsigned char>(key[1]);
-}
-
 class LineEditor {
 public:
     explicit LineEditor(Screen& screen)
@@ -76,10 +56,10 @@ public:
         for (;;) {
             draw_cursor_mark();
             while (!key_waiting(screen_)) idle();
-            const std::string key = poll_key(screen_);
-            if (key.empty()) continue;
+            const std::int32_t code = take_key(screen_);
+            if (code == 0) continue;  // 0 is no key
             remove_cursor_mark();
-            if (act(key_code(key))) return std::move(text_);
+            if (act(code)) return std::move(text_);
         }
     }
 
@@ -138,41 +118,41 @@ private:
         const std::size_t n = text_.size();
         const auto columns = static_cast<std::size_t>(columns_);
         switch (code) {
-        case key_enter:
-        case key_ctrl_enter:
+        case key_code::enter:
+        case key_code::ctrl_enter:
             move_to(n);
             return true;
-        case key_backspace:
+        case key_code::backspace:
             if (p_ > 0) {
                 move_to(p_ - 1);
                 remove_at_cursor();
             }
             break;
-        case key_tab:
+        case key_code::tab:
             insert(std::string(tab_width - p_ % tab_width, ' '));
             break;
-        case key_escape:
+        case key_code::escape:
             clear_text();
             break;
-        case key_home:
+        case key_code::home:
             move_to(0);
             break;
-        case key_end:
+        case key_code::end:
             move_to(n);
             break;
-        case key_left:
+        case key_code::left:
             if (p_ > 0) move_to(p_ - 1);
             break;
-        case key_right:
+        case key_code::right:
             if (p_ < n) move_to(p_ + 1);
             break;
-        case key_up:
+        case key_code::up:
             if (p_ >= columns) move_to(p_ - columns);
             break;
-        case key_down:
+        case key_code::down:
             if (p_ + columns <= n) move_to(p_ + columns);
             break;
-        case key_delete:
+        case key_code::delete_key:
             if (p_ == n) {
                 beep(screen_);
             } else {

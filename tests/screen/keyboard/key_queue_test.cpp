@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen/keyboard/key_queue.h"
+#include "screen/keyboard/keys.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
@@ -45,9 +46,9 @@ TEST(KeyStringTest, CodesBecomeTheirKeyStrings) {
     EXPECT_EQ(make_key_string('a'), "a");
     EXPECT_EQ(make_key_string(13), "\r");
     EXPECT_EQ(make_key_string(255), "\xff");
-    EXPECT_EQ(make_key_string(59 * 256 + 255), "\xff;");
-    EXPECT_EQ(make_key_string(15 * 256 + 255), std::string("\xff\x0f"));
-    EXPECT_EQ(make_key_string(224 * 256 + 255), "\xff\xe0");
+    EXPECT_EQ(make_key_string(extended_key_code(';')), "\xff;");
+    EXPECT_EQ(make_key_string(extended_key_code(15)), std::string("\xff\x0f"));
+    EXPECT_EQ(make_key_string(extended_key_code(224)), "\xff\xe0");
     EXPECT_EQ(make_key_string(close_request_code), close_request);
     EXPECT_EQ(std::string(close_request), std::string("\xff" "k"));
 }
@@ -59,12 +60,12 @@ TEST_F(KeyQueueTest, EmptyQueueGivesTheEmptyString) {
 }
 
 TEST_F(KeyQueueTest, KeysComeOutOldestFirstAsKeyStrings) {
-    put({'y', 72 * 256 + 255, 13});
+    put({'y', key_code::up, key_code::enter});
     EXPECT_TRUE(key_waiting(screen));
     EXPECT_TRUE(key_waiting(screen));  // asking removes nothing
     EXPECT_EQ(poll_key(screen), "y");
     EXPECT_EQ(poll_key(screen), "\xffH");
-    EXPECT_EQ(take_key(screen), 13);
+    EXPECT_EQ(take_key(screen), key_code::enter);
     EXPECT_FALSE(key_waiting(screen));
     EXPECT_EQ(poll_key(screen), "");
 }
@@ -162,11 +163,11 @@ TEST_F(KeyQueueTest, KeyIsDownReadsTheHeldKeyTable) {
     platform.wait_passes();
     {
         ScreenLock hold(screen);
-        screen.key_state[16] = 1;
+        screen.key_state[set1::q] = 1;
         screen.key_state[127] = 1;
         screen.key_state[0] = 1;
     }
-    EXPECT_EQ(key_is_down(screen, 16), -1);
+    EXPECT_EQ(key_is_down(screen, set1::q), -1);
     EXPECT_EQ(key_is_down(screen, 127), -1);
     EXPECT_EQ(key_is_down(screen, 0), -1);
     EXPECT_EQ(key_is_down(screen, 17), 0);
@@ -180,8 +181,8 @@ TEST(KeyQueueWithoutWindowTest, KeyIsDownGivesZeroWithoutAWindow) {
     Screen screen(platform);
     screen.open(18, 8, 0, 4, 0);
     ASSERT_FALSE(screen.has_window());
-    screen.key_state[16] = 1;
-    EXPECT_EQ(key_is_down(screen, 16), 0);
+    screen.key_state[set1::q] = 1;
+    EXPECT_EQ(key_is_down(screen, set1::q), 0);
 }
 
 TEST_F(KeyQueueTest, KeysTypedWhileTheProgramPollsArriveInOrder) {

@@ -14,56 +14,12 @@
 
 #include "screen/keyboard/key_queue.h"
 #include "screen/keyboard/keyboard_input.h"
+#include "screen/keyboard/keys.h"
 #include "screen/platform/platform.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot {
 namespace {
-
-// Key positions (USB HID usage ids, SDL's scancode numbers).
-enum Position : int {
-    pos_a = 4,
-    pos_e = 8,
-    pos_q = 20,
-    pos_z = 29,
-    pos_2 = 31,
-    pos_6 = 35,
-    pos_enter = 40,
-    pos_escape = 41,
-    pos_backspace = 42,
-    pos_tab = 43,
-    pos_minus = 45,
-    pos_left_bracket = 47,
-    pos_right_bracket = 48,
-    pos_backslash = 49,
-    pos_apostrophe = 52,
-    pos_caps_lock = 57,
-    pos_f1 = 58,
-    pos_f4 = 61,
-    pos_f10 = 67,
-    pos_insert = 73,
-    pos_home = 74,
-    pos_page_up = 75,
-    pos_delete = 76,
-    pos_end = 77,
-    pos_right = 79,
-    pos_left = 80,
-    pos_down = 81,
-    pos_up = 82,
-    pos_num_lock = 83,
-    pos_keypad_slash = 84,
-    pos_keypad_enter = 88,
-    pos_keypad_1 = 89,
-    pos_keypad_7 = 95,
-    pos_keypad_point = 99,
-    pos_left_ctrl = 224,
-    pos_left_shift = 225,
-    pos_left_alt = 226,
-    pos_right_ctrl = 228,
-    pos_right_shift = 229,
-    pos_right_alt = 230,
-    pos_previous_track = 259,
-};
 
 constexpr std::uint32_t shift = modifier_shift;
 constexpr std::uint32_t ctrl = modifier_ctrl;
@@ -71,9 +27,7 @@ constexpr std::uint32_t alt = modifier_alt;
 constexpr std::uint32_t alt_gr = modifier_ctrl | modifier_alt;
 constexpr std::uint32_t num_lock = modifier_num_lock;
 
-constexpr std::int32_t no_char(int c) { return c * 256 + 255; }
-
-RawEvent key_down(int position, std::uint32_t base = 0, std::uint32_t modifiers = 0, bool repeat = false) {
+RawEvent key_down(HidKey position, std::uint32_t base = 0, std::uint32_t modifiers = 0, bool repeat = false) {
     RawEvent event;
     event.kind = RawEventKind::key_down;
     event.key_position = position;
@@ -83,7 +37,7 @@ RawEvent key_down(int position, std::uint32_t base = 0, std::uint32_t modifiers 
     return event;
 }
 
-RawEvent key_up(int position, std::uint32_t base = 0, std::uint32_t modifiers = 0) {
+RawEvent key_up(HidKey position, std::uint32_t base = 0, std::uint32_t modifiers = 0) {
     RawEvent event = key_down(position, base, modifiers);
     event.kind = RawEventKind::key_up;
     return event;
@@ -143,158 +97,170 @@ const auto case_name = [](const auto& info) { return std::string(info.param.name
 
 // Typed characters reach the queue as their code page 437 bytes.
 INSTANTIATE_TEST_SUITE_P(TypedText, KeyboardInputTest, ::testing::Values(
-    Case{"Letter", {{key_down(pos_a, 'a'), text("a"), key_up(pos_a, 'a')}}, {'a'}},
+    Case{"Letter", {{key_down(HidKey::a, 'a'), text("a"), key_up(HidKey::a, 'a')}}, {'a'}},
     Case{"ShiftedLetter",
-         {{key_down(pos_left_shift, 0, shift), key_down(pos_a, 'a', shift), text("A"), key_up(pos_a, 'a', shift),
-           key_up(pos_left_shift)}},
+         {{key_down(HidKey::left_shift, 0, shift), key_down(HidKey::a, 'a', shift), text("A"),
+           key_up(HidKey::a, 'a', shift), key_up(HidKey::left_shift)}},
          {'A'}},
-    Case{"EAcuteIs130", {{key_down(pos_2, U'é'), text("é")}}, {130}},
+    Case{"EAcuteIs130", {{key_down(HidKey::digit_2, U'é'), text("é")}}, {130}},
     Case{"EuroIsQuestionMark",
-         {{key_down(pos_right_alt, 0, alt_gr), key_down(pos_e, 'e', alt_gr), text("€"), key_up(pos_e, 'e', alt_gr),
-           key_up(pos_right_alt)}},
+         {{key_down(HidKey::right_alt, 0, alt_gr), key_down(HidKey::e, 'e', alt_gr), text("€"),
+           key_up(HidKey::e, 'e', alt_gr), key_up(HidKey::right_alt)}},
          {'?'}},
-    Case{"AltGrQTypesAt", {{key_down(pos_q, 'q', alt_gr), text("@")}}, {'@'}},
+    Case{"AltGrQTypesAt", {{key_down(HidKey::q, 'q', alt_gr), text("@")}}, {'@'}},
     // AltGr reported as right Alt with Alt alone.
     Case{"RightAltAsAltGrTypesAt",
-         {{key_down(pos_right_alt, 0, alt), key_down(pos_q, 'q', alt), text("@"), key_up(pos_q, 'q', alt),
-           key_up(pos_right_alt)}},
+         {{key_down(HidKey::right_alt, 0, alt), key_down(HidKey::q, 'q', alt), text("@"), key_up(HidKey::q, 'q', alt),
+           key_up(HidKey::right_alt)}},
          {'@'}},
-    Case{"RightAltAsAltGrTypesEuro", {{key_down(pos_right_alt, 0, alt), key_down(pos_e, 'e', alt), text("€")}}, {'?'}},
+    Case{"RightAltAsAltGrTypesEuro",
+         {{key_down(HidKey::right_alt, 0, alt), key_down(HidKey::e, 'e', alt), text("€")}},
+         {'?'}},
     Case{"RightAltAsAltGrTypesSuperscriptTwo",
-         {{key_down(pos_right_alt, 0, alt), key_down(pos_2, '2', alt), text("²")}},
+         {{key_down(HidKey::right_alt, 0, alt), key_down(HidKey::digit_2, '2', alt), text("²")}},
          {253}},
-    Case{"NoBreakSpaceIs255", {{key_down(pos_a, 'a'), text("\u00a0")}}, {255}},
-    Case{"MalformedTextIsQuestionMark", {{key_down(pos_a, 'a'), text("\xff")}}, {'?'}},
+    Case{"NoBreakSpaceIs255", {{key_down(HidKey::a, 'a'), text("\u00a0")}}, {255}},
+    Case{"MalformedTextIsQuestionMark", {{key_down(HidKey::a, 'a'), text("\xff")}}, {'?'}},
     Case{"DeadKeyThenLetter",
-         {{key_down(pos_apostrophe, 0), key_up(pos_apostrophe), key_down(pos_e, 'e'), text("ê")}},
+         {{key_down(HidKey::apostrophe, 0), key_up(HidKey::apostrophe), key_down(HidKey::e, 'e'), text("ê")}},
          {136}},
-    Case{"SeveralCharactersFromOneKey", {{key_down(pos_e, 'e'), text("`e")}}, {'`', 'e'}},
+    Case{"SeveralCharactersFromOneKey", {{key_down(HidKey::e, 'e'), text("`e")}}, {'`', 'e'}},
     Case{"TextWithoutKeyDown", {{text("xy")}}, {'x', 'y'}},
-    Case{"TextAPassAfterItsKeyDown", {{key_down(pos_a, 'a')}, {text("a")}}, {'a'}},
+    Case{"TextAPassAfterItsKeyDown", {{key_down(HidKey::a, 'a')}, {text("a")}}, {'a'}},
     Case{"KeyDownWithoutTextSettledByTheNextKey",
-         {{key_down(pos_enter, '\r'), key_down(pos_a, 'a'), text("a")}},
+         {{key_down(HidKey::enter, '\r'), key_down(HidKey::a, 'a'), text("a")}},
          {'\r', 'a'}}),
     case_name);
 
 // The characters a desktop delivers where the platform reports no text.
 INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values(
-    Case{"Enter", {{key_down(pos_enter, '\r'), key_up(pos_enter, '\r')}}, {13}},
-    Case{"ShiftEnter", {{key_down(pos_enter, '\r', shift)}}, {13}},
-    Case{"CtrlEnter", {{key_down(pos_enter, '\r', ctrl)}}, {10}},
-    Case{"KeypadEnter", {{key_down(pos_keypad_enter, 0)}}, {13}},
-    Case{"CtrlKeypadEnter", {{key_down(pos_keypad_enter, 0, ctrl)}}, {10}},
-    Case{"Backspace", {{key_down(pos_backspace, '\b')}}, {8}},
-    Case{"Tab", {{key_down(pos_tab, '\t')}}, {9}},
+    Case{"Enter", {{key_down(HidKey::enter, '\r'), key_up(HidKey::enter, '\r')}}, {key_code::enter}},
+    Case{"ShiftEnter", {{key_down(HidKey::enter, '\r', shift)}}, {key_code::enter}},
+    Case{"CtrlEnter", {{key_down(HidKey::enter, '\r', ctrl)}}, {key_code::ctrl_enter}},
+    Case{"KeypadEnter", {{key_down(HidKey::keypad_enter, 0)}}, {key_code::enter}},
+    Case{"CtrlKeypadEnter", {{key_down(HidKey::keypad_enter, 0, ctrl)}}, {key_code::ctrl_enter}},
+    Case{"Backspace", {{key_down(HidKey::backspace, '\b')}}, {key_code::backspace}},
+    Case{"Tab", {{key_down(HidKey::tab, '\t')}}, {key_code::tab}},
     Case{"ShiftTabGivesTwoCodes",
-         {{key_down(pos_left_shift, 0, shift), key_down(pos_tab, '\t', shift), key_up(pos_tab, '\t', shift),
-           key_up(pos_left_shift)}},
-         {no_char(15), 9}},
-    Case{"Esc", {{key_down(pos_escape, 27)}}, {27}},
+         {{key_down(HidKey::left_shift, 0, shift), key_down(HidKey::tab, '\t', shift),
+           key_up(HidKey::tab, '\t', shift), key_up(HidKey::left_shift)}},
+         {extended_key_code(15), key_code::tab}},
+    Case{"Esc", {{key_down(HidKey::escape, 27)}}, {key_code::escape}},
     Case{"CtrlA",
-         {{key_down(pos_left_ctrl, 0, ctrl), key_down(pos_a, 'a', ctrl), key_up(pos_a, 'a', ctrl),
-           key_up(pos_left_ctrl)}},
+         {{key_down(HidKey::left_ctrl, 0, ctrl), key_down(HidKey::a, 'a', ctrl), key_up(HidKey::a, 'a', ctrl),
+           key_up(HidKey::left_ctrl)}},
          {1}},
-    Case{"CtrlShiftZ", {{key_down(pos_z, 'z', ctrl | shift)}}, {26}},
-    Case{"CtrlTakesTheLayoutsLetter", {{key_down(pos_q, 'a', ctrl)}}, {1}},
-    Case{"CtrlWithANonLatinLetterTakesThePosition", {{key_down(pos_q, U'й', ctrl)}}, {17}},
-    Case{"CtrlTabTypesNothing", {{key_down(pos_tab, '\t', ctrl)}}, {}},
+    Case{"CtrlShiftZ", {{key_down(HidKey::z, 'z', ctrl | shift)}}, {26}},
+    Case{"CtrlTakesTheLayoutsLetter", {{key_down(HidKey::q, 'a', ctrl)}}, {1}},
+    Case{"CtrlWithANonLatinLetterTakesThePosition", {{key_down(HidKey::q, U'й', ctrl)}}, {17}},
+    Case{"CtrlTabTypesNothing", {{key_down(HidKey::tab, '\t', ctrl)}}, {}},
     // Ctrl with [ \ ], and Ctrl+Shift with the keys of ^ and _, type the
     // control characters 27 to 31; the other combinations of those keys type
     // nothing.
-    Case{"CtrlLeftBracketIsEsc", {{key_down(pos_left_bracket, '[', ctrl)}}, {27}},
-    Case{"CtrlBackslash", {{key_down(pos_backslash, '\\', ctrl)}}, {28}},
-    Case{"CtrlRightBracket", {{key_down(pos_right_bracket, ']', ctrl)}}, {29}},
-    Case{"CtrlShiftSixIsCaret", {{key_down(pos_6, '6', ctrl | shift)}}, {30}},
-    Case{"CtrlShiftMinusIsUnderscore", {{key_down(pos_minus, '-', ctrl | shift)}}, {31}},
-    Case{"CtrlSixTypesNothing", {{key_down(pos_6, '6', ctrl)}}, {}},
-    Case{"CtrlMinusTypesNothing", {{key_down(pos_minus, '-', ctrl)}}, {}},
-    Case{"CtrlShiftLeftBracketTypesNothing", {{key_down(pos_left_bracket, '[', ctrl | shift)}}, {}},
-    Case{"Keypad7WithNumLockAndText", {{key_down(pos_keypad_7, 0, num_lock), text("7")}}, {'7'}},
-    Case{"Keypad7WithNumLockWithoutText", {{key_down(pos_keypad_7, 0, num_lock)}}, {'7'}},
-    Case{"Keypad1WithNumLockWithoutText", {{key_down(pos_keypad_1, 0, num_lock)}}, {'1'}},
-    Case{"KeypadPointWithNumLockWithoutText", {{key_down(pos_keypad_point, 0, num_lock)}}, {'.'}},
-    Case{"Keypad7WithNumLockTextAPassLate", {{key_down(pos_keypad_7, 0, num_lock)}, {text("7")}}, {'7'}},
-    Case{"OtherTextAPassLateIsQueued", {{key_down(pos_keypad_7, 0, num_lock)}, {text("x")}}, {'7', 'x'}},
-    Case{"Keypad7WithoutNumLockIsHome", {{key_down(pos_keypad_7, 0)}}, {no_char('G')}},
-    Case{"KeypadSlash", {{key_down(pos_keypad_slash, 0), text("/")}}, {'/'}}),
+    Case{"CtrlLeftBracketIsEsc", {{key_down(HidKey::left_bracket, '[', ctrl)}}, {key_code::escape}},
+    Case{"CtrlBackslash", {{key_down(HidKey::backslash, '\\', ctrl)}}, {28}},
+    Case{"CtrlRightBracket", {{key_down(HidKey::right_bracket, ']', ctrl)}}, {29}},
+    Case{"CtrlShiftSixIsCaret", {{key_down(HidKey::digit_6, '6', ctrl | shift)}}, {30}},
+    Case{"CtrlShiftMinusIsUnderscore", {{key_down(HidKey::minus, '-', ctrl | shift)}}, {31}},
+    Case{"CtrlSixTypesNothing", {{key_down(HidKey::digit_6, '6', ctrl)}}, {}},
+    Case{"CtrlMinusTypesNothing", {{key_down(HidKey::minus, '-', ctrl)}}, {}},
+    Case{"CtrlShiftLeftBracketTypesNothing", {{key_down(HidKey::left_bracket, '[', ctrl | shift)}}, {}},
+    Case{"Keypad7WithNumLockAndText", {{key_down(HidKey::keypad_7, 0, num_lock), text("7")}}, {'7'}},
+    Case{"Keypad7WithNumLockWithoutText", {{key_down(HidKey::keypad_7, 0, num_lock)}}, {'7'}},
+    Case{"Keypad1WithNumLockWithoutText", {{key_down(HidKey::keypad_1, 0, num_lock)}}, {'1'}},
+    Case{"KeypadPointWithNumLockWithoutText", {{key_down(HidKey::keypad_point, 0, num_lock)}}, {'.'}},
+    Case{"Keypad7WithNumLockTextAPassLate", {{key_down(HidKey::keypad_7, 0, num_lock)}, {text("7")}}, {'7'}},
+    Case{"OtherTextAPassLateIsQueued", {{key_down(HidKey::keypad_7, 0, num_lock)}, {text("x")}}, {'7', 'x'}},
+    Case{"Keypad7WithoutNumLockIsHome", {{key_down(HidKey::keypad_7, 0)}}, {key_code::home}},
+    Case{"KeypadSlash", {{key_down(HidKey::keypad_slash, 0), text("/")}}, {'/'}}),
     case_name);
 
 // Keys without a character.
 INSTANTIATE_TEST_SUITE_P(KeysWithoutCharacter, KeyboardInputTest, ::testing::Values(
-    Case{"F1", {{key_down(pos_f1), key_up(pos_f1)}}, {no_char(';')}},
-    Case{"ShiftF1", {{key_down(pos_left_shift, 0, shift), key_down(pos_f1, 0, shift)}}, {no_char(84)}},
-    Case{"CtrlUp", {{key_down(pos_right_ctrl, 0, ctrl), key_down(pos_up, 0, ctrl)}}, {no_char(141)}},
-    Case{"Home", {{key_down(pos_home)}}, {no_char('G')}},
-    Case{"Up", {{key_down(pos_up)}}, {no_char('H')}},
-    Case{"PageUp", {{key_down(pos_page_up)}}, {no_char('I')}},
-    Case{"Left", {{key_down(pos_left)}}, {no_char('K')}},
-    Case{"Right", {{key_down(pos_right)}}, {no_char('M')}},
-    Case{"End", {{key_down(pos_end)}}, {no_char('O')}},
-    Case{"Down", {{key_down(pos_down)}}, {no_char('P')}},
-    Case{"Insert", {{key_down(pos_insert)}}, {no_char('R')}},
+    Case{"F1", {{key_down(HidKey::f1), key_up(HidKey::f1)}}, {extended_key_code(';')}},
+    Case{"ShiftF1",
+         {{key_down(HidKey::left_shift, 0, shift), key_down(HidKey::f1, 0, shift)}},
+         {extended_key_code(84)}},
+    Case{"CtrlUp",
+         {{key_down(HidKey::right_ctrl, 0, ctrl), key_down(HidKey::up, 0, ctrl)}},
+         {extended_key_code(141)}},
+    Case{"Home", {{key_down(HidKey::home)}}, {key_code::home}},
+    Case{"Up", {{key_down(HidKey::up)}}, {key_code::up}},
+    Case{"PageUp", {{key_down(HidKey::page_up)}}, {extended_key_code('I')}},
+    Case{"Left", {{key_down(HidKey::left)}}, {key_code::left}},
+    Case{"Right", {{key_down(HidKey::right)}}, {key_code::right}},
+    Case{"End", {{key_down(HidKey::end)}}, {key_code::end}},
+    Case{"Down", {{key_down(HidKey::down)}}, {key_code::down}},
+    Case{"Insert", {{key_down(HidKey::insert)}}, {extended_key_code('R')}},
     // SDL reports character 127 for Delete; it still types nothing.
-    Case{"Delete", {{key_down(pos_delete, 127)}}, {no_char('S')}},
-    Case{"CtrlAltF1", {{key_down(pos_f1, 0, ctrl | alt)}}, {no_char(104)}},
+    Case{"Delete", {{key_down(HidKey::delete_key, 127)}}, {key_code::delete_key}},
+    Case{"CtrlAltF1", {{key_down(HidKey::f1, 0, ctrl | alt)}}, {extended_key_code(104)}},
     // Ctrl+Alt+F4, and AltGr+F4 reported as Ctrl with Alt: the close request.
     Case{"CtrlAltF4IsTheCloseRequest",
-         {{key_down(pos_left_ctrl, 0, ctrl), key_down(pos_left_alt, 0, ctrl | alt), key_down(pos_f4, 0, ctrl | alt)}},
+         {{key_down(HidKey::left_ctrl, 0, ctrl), key_down(HidKey::left_alt, 0, ctrl | alt),
+           key_down(HidKey::f4, 0, ctrl | alt)}},
          {close_request_code}},
-    Case{"AltGrF4IsTheCloseRequest", {{key_down(pos_f4, 0, alt_gr)}}, {close_request_code}}),
+    Case{"AltGrF4IsTheCloseRequest", {{key_down(HidKey::f4, 0, alt_gr)}}, {close_request_code}}),
     case_name);
 
 // System keys, the close request and keys alone: nothing.
 INSTANTIATE_TEST_SUITE_P(Nothing, KeyboardInputTest, ::testing::Values(
     Case{"AltWithALetter",
-         {{key_down(pos_left_alt, 0, alt), key_down(pos_a, 'a', alt), text("a"), key_up(pos_a, 'a', alt),
-           key_up(pos_left_alt)}},
+         {{key_down(HidKey::left_alt, 0, alt), key_down(HidKey::a, 'a', alt), text("a"), key_up(HidKey::a, 'a', alt),
+           key_up(HidKey::left_alt)}},
          {}},
-    Case{"AltWithALetterWithoutText", {{key_down(pos_left_alt, 0, alt), key_down(pos_a, 'a', alt)}}, {}},
-    Case{"AltF1", {{key_down(pos_f1, 0, alt)}}, {}},
-    Case{"AltF4", {{key_down(pos_left_alt, 0, alt), key_down(pos_f4, 0, alt)}}, {}},
-    Case{"F10", {{key_down(pos_f10), key_up(pos_f10)}}, {}},
-    Case{"ShiftF10", {{key_down(pos_f10, 0, shift)}}, {}},
-    Case{"CtrlF10", {{key_down(pos_f10, 0, ctrl)}}, {}},
-    Case{"TextWhileAltIsHeld", {{key_down(pos_left_alt, 0, alt), text("x")}}, {}},
-    Case{"RightAltWithTheKeysOwnLetter", {{key_down(pos_right_alt, 0, alt), key_down(pos_a, 'a', alt), text("a")}}, {}},
+    Case{"AltWithALetterWithoutText", {{key_down(HidKey::left_alt, 0, alt), key_down(HidKey::a, 'a', alt)}}, {}},
+    Case{"AltF1", {{key_down(HidKey::f1, 0, alt)}}, {}},
+    Case{"AltF4", {{key_down(HidKey::left_alt, 0, alt), key_down(HidKey::f4, 0, alt)}}, {}},
+    Case{"F10", {{key_down(HidKey::f10), key_up(HidKey::f10)}}, {}},
+    Case{"ShiftF10", {{key_down(HidKey::f10, 0, shift)}}, {}},
+    Case{"CtrlF10", {{key_down(HidKey::f10, 0, ctrl)}}, {}},
+    Case{"TextWhileAltIsHeld", {{key_down(HidKey::left_alt, 0, alt), text("x")}}, {}},
+    Case{"RightAltWithTheKeysOwnLetter",
+         {{key_down(HidKey::right_alt, 0, alt), key_down(HidKey::a, 'a', alt), text("a")}},
+         {}},
     Case{"RightAltShiftWithTheKeysOwnLetter",
-         {{key_down(pos_right_alt, 0, alt | shift), key_down(pos_a, 'a', alt | shift), text("A")}},
+         {{key_down(HidKey::right_alt, 0, alt | shift), key_down(HidKey::a, 'a', alt | shift), text("A")}},
          {}},
     Case{"LeftAltWithAnotherCharacter",
-         {{key_down(pos_left_alt, 0, alt | shift), key_down(pos_2, '2', alt | shift), text("@")}},
+         {{key_down(HidKey::left_alt, 0, alt | shift), key_down(HidKey::digit_2, '2', alt | shift), text("@")}},
          {}},
     Case{"BothAltsWithAnotherCharacter",
-         {{key_down(pos_left_alt, 0, alt), key_down(pos_right_alt, 0, alt), key_down(pos_q, 'q', alt), text("@")}},
+         {{key_down(HidKey::left_alt, 0, alt), key_down(HidKey::right_alt, 0, alt), key_down(HidKey::q, 'q', alt),
+           text("@")}},
          {}},
     Case{"RightAltReleasedThenLeftAlt",
-         {{key_down(pos_right_alt, 0, alt), key_up(pos_right_alt), key_down(pos_left_alt, 0, alt),
-           key_down(pos_q, 'q', alt), text("@")}},
+         {{key_down(HidKey::right_alt, 0, alt), key_up(HidKey::right_alt), key_down(HidKey::left_alt, 0, alt),
+           key_down(HidKey::q, 'q', alt), text("@")}},
          {}},
-    Case{"RightAltWithAKeyTypingNothing", {{key_down(pos_right_alt, 0, alt), key_down(pos_f1, 0, alt)}}, {}},
-    Case{"TextAfterAltIsReleased", {{key_down(pos_left_alt, 0, alt), key_up(pos_left_alt, 0, 0), text("x")}}, {'x'}},
-    Case{"KeyUpAlone", {{key_up(pos_a, 'a')}}, {}},
-    Case{"PreviousTrack", {{key_down(pos_previous_track)}}, {}}),
+    Case{"RightAltWithAKeyTypingNothing", {{key_down(HidKey::right_alt, 0, alt), key_down(HidKey::f1, 0, alt)}}, {}},
+    Case{"TextAfterAltIsReleased",
+         {{key_down(HidKey::left_alt, 0, alt), key_up(HidKey::left_alt, 0, 0), text("x")}},
+         {'x'}},
+    Case{"KeyUpAlone", {{key_up(HidKey::a, 'a')}}, {}},
+    Case{"PreviousTrack", {{key_down(HidKey::previous_track)}}, {}}),
     case_name);
 
 using KeyboardInputRepeatTest = KeyboardInputFixture;
 
 TEST_F(KeyboardInputRepeatTest, HeldKeyQueuesOnEveryRepetition) {
     // Each pass: an auto-repeat key-down with its own text, as SDL sends them.
-    run({{key_down(pos_a, 'a'), text("a")},
-         {key_down(pos_a, 'a', 0, true), text("a")},
-         {key_down(pos_a, 'a', 0, true), text("a"), key_down(pos_a, 'a', 0, true), text("a")}});
+    run({{key_down(HidKey::a, 'a'), text("a")},
+         {key_down(HidKey::a, 'a', 0, true), text("a")},
+         {key_down(HidKey::a, 'a', 0, true), text("a"), key_down(HidKey::a, 'a', 0, true), text("a")}});
     EXPECT_EQ(queued(), (std::vector<std::int32_t>{'a', 'a', 'a', 'a'}));
 
-    run({{key_down(pos_f1), key_down(pos_f1, 0, 0, true)}, {key_down(pos_f1, 0, 0, true)}});
-    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, no_char(';'))));
+    run({{key_down(HidKey::f1), key_down(HidKey::f1, 0, 0, true)}, {key_down(HidKey::f1, 0, 0, true)}});
+    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, extended_key_code(';'))));
 
-    run({{key_down(pos_backspace, '\b'), key_down(pos_backspace, '\b', 0, true),
-          key_down(pos_backspace, '\b', 0, true)}});
-    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, 8)));
+    run({{key_down(HidKey::backspace, '\b'), key_down(HidKey::backspace, '\b', 0, true),
+          key_down(HidKey::backspace, '\b', 0, true)}});
+    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, key_code::backspace)));
 }
 
 // Modifier and lock keys pressed alone leave the queue untouched, key_arrived
 // included, so they do not end wait_key.
-class KeyAloneTest : public ::testing::TestWithParam<std::pair<int, std::uint32_t>> {};
+class KeyAloneTest : public ::testing::TestWithParam<std::pair<HidKey, std::uint32_t>> {};
 
 TEST_P(KeyAloneTest, LeavesTheQueueUntouched) {
     const auto [position, modifier] = GetParam();
@@ -310,16 +276,16 @@ TEST_P(KeyAloneTest, LeavesTheQueueUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModifierAndLockKeys, KeyAloneTest, ::testing::Values(
-    std::pair{int{pos_left_shift}, shift}, std::pair{int{pos_right_shift}, shift},
-    std::pair{int{pos_left_ctrl}, ctrl}, std::pair{int{pos_right_ctrl}, ctrl},
-    std::pair{int{pos_left_alt}, alt}, std::pair{int{pos_right_alt}, alt},
-    std::pair{int{pos_right_alt}, alt_gr}, std::pair{int{pos_caps_lock}, modifier_caps_lock},
-    std::pair{int{pos_num_lock}, num_lock}));
+    std::pair{HidKey::left_shift, shift}, std::pair{HidKey::right_shift, shift},
+    std::pair{HidKey::left_ctrl, ctrl}, std::pair{HidKey::right_ctrl, ctrl},
+    std::pair{HidKey::left_alt, alt}, std::pair{HidKey::right_alt, alt},
+    std::pair{HidKey::right_alt, alt_gr}, std::pair{HidKey::caps_lock, modifier_caps_lock},
+    std::pair{HidKey::num_lock, num_lock}));
 
 // refresh_key_state: held key positions to set-1 scan code flags.
 struct HeldCase {
     const char* name;
-    std::vector<int> held_positions;
+    std::vector<HidKey> held_positions;
     std::vector<int> set_scan_codes;
 };
 
@@ -329,7 +295,7 @@ class RefreshKeyStateTest : public ::testing::TestWithParam<HeldCase> {};
 
 TEST_P(RefreshKeyStateTest, SetsExactlyTheFlagsOfTheHeldKeys) {
     std::array<bool, platform_key_count> held{};
-    for (int position : GetParam().held_positions) held[static_cast<std::size_t>(position)] = true;
+    for (HidKey position : GetParam().held_positions) held[static_cast<std::size_t>(position)] = true;
     KeyState key_state;
     key_state.fill(1);  // whatever the last pass left must go
     KeyboardInput::refresh_key_state(held, key_state);
@@ -340,20 +306,20 @@ TEST_P(RefreshKeyStateTest, SetsExactlyTheFlagsOfTheHeldKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, RefreshKeyStateTest, ::testing::Values(
     HeldCase{"Nothing", {}, {}},
-    HeldCase{"Q", {pos_q}, {16}},
-    HeldCase{"QAndA", {pos_q, pos_a}, {16, 30}},
-    HeldCase{"LeftCtrl", {pos_left_ctrl}, {29}},
-    HeldCase{"RightCtrl", {pos_right_ctrl}, {29}},
-    HeldCase{"BothCtrl", {pos_left_ctrl, pos_right_ctrl}, {29}},
-    HeldCase{"LeftShift", {pos_left_shift}, {42}},
-    HeldCase{"RightShift", {pos_right_shift}, {54}},
-    HeldCase{"RightAlt", {pos_right_alt}, {56}},
-    HeldCase{"Keypad7", {pos_keypad_7}, {71}},
-    HeldCase{"Home", {pos_home}, {71}},
-    HeldCase{"KeypadEnter", {pos_keypad_enter}, {28}},
-    HeldCase{"F12", {69}, {88}},
-    HeldCase{"PreviousTrackIsNotQ", {pos_previous_track}, {}},
-    HeldCase{"UnknownPosition", {511}, {}}),
+    HeldCase{"Q", {HidKey::q}, {set1::q}},
+    HeldCase{"QAndA", {HidKey::q, HidKey::a}, {set1::q, 30}},
+    HeldCase{"LeftCtrl", {HidKey::left_ctrl}, {29}},
+    HeldCase{"RightCtrl", {HidKey::right_ctrl}, {29}},
+    HeldCase{"BothCtrl", {HidKey::left_ctrl, HidKey::right_ctrl}, {29}},
+    HeldCase{"LeftShift", {HidKey::left_shift}, {42}},
+    HeldCase{"RightShift", {HidKey::right_shift}, {54}},
+    HeldCase{"RightAlt", {HidKey::right_alt}, {56}},
+    HeldCase{"Keypad7", {HidKey::keypad_7}, {71}},
+    HeldCase{"Home", {HidKey::home}, {71}},
+    HeldCase{"KeypadEnter", {HidKey::keypad_enter}, {28}},
+    HeldCase{"F12", {HidKey::f12}, {88}},
+    HeldCase{"PreviousTrackIsNotQ", {HidKey::previous_track}, {}},
+    HeldCase{"UnknownPosition", {HidKey{511}}, {}}),
     case_name);
 
 // Through the window thread of an opened headless screen.
@@ -376,59 +342,59 @@ protected:
 using Keys = std::vector<std::string>;
 
 TEST_F(KeyboardThroughWindowTest, TypedCharactersArriveAsCodePage437) {
-    pass({key_down(pos_2, U'é'), text("é"), key_up(pos_2, U'é')});
-    pass({key_down(pos_right_alt, 0, alt_gr), key_down(pos_e, 'e', alt_gr), text("€"), key_up(pos_e, 'e', alt_gr),
-          key_up(pos_right_alt)});
+    pass({key_down(HidKey::digit_2, U'é'), text("é"), key_up(HidKey::digit_2, U'é')});
+    pass({key_down(HidKey::right_alt, 0, alt_gr), key_down(HidKey::e, 'e', alt_gr), text("€"),
+          key_up(HidKey::e, 'e', alt_gr), key_up(HidKey::right_alt)});
     EXPECT_EQ(polled(), (Keys{"\x82", "?"}));
 }
 
 TEST_F(KeyboardThroughWindowTest, ControlCharactersArriveWithoutText) {
-    pass({key_down(pos_left_ctrl, 0, ctrl), key_down(pos_a, 'a', ctrl), key_up(pos_a, 'a', ctrl),
-          key_up(pos_left_ctrl)});
-    pass({key_down(pos_enter, '\r'), key_up(pos_enter, '\r')});
-    pass({key_down(pos_left_shift, 0, shift), key_down(pos_tab, '\t', shift)});
+    pass({key_down(HidKey::left_ctrl, 0, ctrl), key_down(HidKey::a, 'a', ctrl), key_up(HidKey::a, 'a', ctrl),
+          key_up(HidKey::left_ctrl)});
+    pass({key_down(HidKey::enter, '\r'), key_up(HidKey::enter, '\r')});
+    pass({key_down(HidKey::left_shift, 0, shift), key_down(HidKey::tab, '\t', shift)});
     EXPECT_EQ(polled(), (Keys{"\x01", "\r", "\xff\x0f", "\t"}));
 }
 
 TEST_F(KeyboardThroughWindowTest, HeldKeyRepeats) {
-    pass({key_down(pos_a, 'a'), text("a")});
-    pass({key_down(pos_a, 'a', 0, true), text("a")});
-    pass({key_down(pos_a, 'a', 0, true), text("a"), key_up(pos_a, 'a')});
-    pass({key_down(pos_f1), key_down(pos_f1, 0, 0, true)});
+    pass({key_down(HidKey::a, 'a'), text("a")});
+    pass({key_down(HidKey::a, 'a', 0, true), text("a")});
+    pass({key_down(HidKey::a, 'a', 0, true), text("a"), key_up(HidKey::a, 'a')});
+    pass({key_down(HidKey::f1), key_down(HidKey::f1, 0, 0, true)});
     EXPECT_EQ(polled(), (Keys{"a", "a", "a", "\xff;", "\xff;"}));
 }
 
 TEST_F(KeyboardThroughWindowTest, ModifierAloneDoesNotEndWaitKey) {
-    pass({key_down(pos_left_shift, 0, shift), key_up(pos_left_shift), key_down(pos_num_lock, 0, num_lock),
-          key_up(pos_num_lock, 0, num_lock)});
+    pass({key_down(HidKey::left_shift, 0, shift), key_up(HidKey::left_shift), key_down(HidKey::num_lock, 0, num_lock),
+          key_up(HidKey::num_lock, 0, num_lock)});
     ScreenLock hold(screen);
     EXPECT_FALSE(screen.key_queue.key_arrived);
     EXPECT_TRUE(screen.key_queue.empty_locked());
 }
 
 TEST_F(KeyboardThroughWindowTest, QIsDownOnlyWhileHeldAndTheWindowActive) {
-    EXPECT_EQ(key_is_down(screen, 16), 0);
-    platform.set_key_held(pos_q, true);
+    EXPECT_EQ(key_is_down(screen, set1::q), 0);
+    platform.set_key_held(HidKey::q, true);
     platform.wait_passes();
-    EXPECT_EQ(key_is_down(screen, 16), -1);
+    EXPECT_EQ(key_is_down(screen, set1::q), -1);
     EXPECT_EQ(key_is_down(screen, 30), 0);
 
-    platform.set_key_held(pos_q, false);
+    platform.set_key_held(HidKey::q, false);
     platform.wait_passes();
-    EXPECT_EQ(key_is_down(screen, 16), 0);
+    EXPECT_EQ(key_is_down(screen, set1::q), 0);
 
     // Held while the window loses the focus: reads as up, and stays up while
     // the window is inactive.
-    platform.set_key_held(pos_q, true);
+    platform.set_key_held(HidKey::q, true);
     platform.wait_passes();
     pass({window_event(RawEventKind::deactivated)});
-    EXPECT_EQ(key_is_down(screen, 16), 0);
+    EXPECT_EQ(key_is_down(screen, set1::q), 0);
     platform.wait_passes();
-    EXPECT_EQ(key_is_down(screen, 16), 0);
+    EXPECT_EQ(key_is_down(screen, set1::q), 0);
 
     // Active again: seen again from the next refresh on.
     pass({window_event(RawEventKind::activated)});
-    EXPECT_EQ(key_is_down(screen, 16), -1);
+    EXPECT_EQ(key_is_down(screen, set1::q), -1);
 }
 
 }  // namespace

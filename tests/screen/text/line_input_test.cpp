@@ -11,26 +11,15 @@
 #include <vector>
 
 #include "screen/keyboard/key_queue.h"
+#include "screen/keyboard/keys.h"
 #include "screen/text/line_input.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
 namespace {
 
-constexpr int extended(int code_character) { return code_character * 256 + 255; }
-
-constexpr int enter = 13;
-constexpr int ctrl_enter = 10;
-constexpr int backspace = 8;
-constexpr int tab = 9;
-constexpr int escape = 27;
-constexpr int home = extended(71);
-constexpr int up = extended(72);
-constexpr int left = extended(75);
-constexpr int right = extended(77);
-constexpr int end = extended(79);
-constexpr int down = extended(80);
-constexpr int del = extended(83);
+// The editing keys by their names: enter, home, delete_key and the rest.
+using namespace key_code;
 
 // A piece of a key sequence: the characters of a text, or one key code.
 struct KeyPiece {
@@ -110,7 +99,7 @@ TEST_F(LineInputTest, EditingKeysChangeTheLineAndItsEcho) {
     };
     const std::vector<Case> cases = {
         {"Home then a character inserts at the start", keys({"abc", home, "x", enter}), "xabc"},
-        {"Delete removes the character at the cursor", keys({"abc", left, left, del, enter}), "ac"},
+        {"Delete removes the character at the cursor", keys({"abc", left, left, delete_key, enter}), "ac"},
         {"Backspace removes the one before it", keys({"abc", left, backspace, enter}), "ac"},
         {"Backspace at the end", keys({"abc", backspace, backspace, "z", enter}), "az"},
         {"Backspace on an empty line does nothing", keys({backspace, "a", enter}), "a"},
@@ -130,7 +119,8 @@ TEST_F(LineInputTest, EditingKeysChangeTheLineAndItsEcho) {
         {"Tab at p = 0 in front of text", keys({"ab", home, tab, "x", enter}), "        xab"},
         {"Tab at p = 7 inserts one blank", keys({"abcdefg", tab, "x", enter}), "abcdefg x"},
         {"Keys that edit nothing are ignored",
-         keys({"a", 1, 0, 7, 11, 31, 127, extended(59), extended(73), extended(15), close_request_code, "b", enter}),
+         keys({"a", 1, 0, 7, 11, 31, 127, extended_key_code(59), extended_key_code(73), extended_key_code(15),
+               close_request_code, "b", enter}),
          "a\x7f" "b"},
         {"Up and Down on a line shorter than a row do nothing", keys({"abc", up, "x", down, "y", enter}), "abcxy"},
     };
@@ -169,7 +159,7 @@ TEST_F(LineInputTest, TheCursorMarkShowsWhereTypingGoes) {
 
 TEST_F(LineInputTest, DeleteAtTheEndBeepsAndChangesNothing) {
     start_at(3, 1);
-    EXPECT_EQ(edit(keys({del, "ab", del, left, del, del, enter})), "a");
+    EXPECT_EQ(edit(keys({delete_key, "ab", delete_key, left, delete_key, delete_key, enter})), "a");
     const std::vector<Beep> beeps = platform.beeps();
     ASSERT_EQ(beeps.size(), 3u);  // on the empty line, after "ab", and after the last character went
     for (const Beep& beep : beeps) {
@@ -183,7 +173,7 @@ TEST_F(LineInputTest, DeletingFromAWrappedLinePullsTheRestBackAcrossRows) {
     start_at(5, 71);
     const std::string typed = letters(30);  // 10 on row 5, 20 on row 6
     DecodedScreen during = decoded();
-    const std::string line = edit({keys({typed, home}), keys({del, right, backspace}), keys({enter})},
+    const std::string line = edit({keys({typed, home}), keys({delete_key, right, backspace}), keys({enter})},
                                   [&](std::size_t batch) {
                                       if (batch == 2) during = decoded();
                                   });
@@ -389,7 +379,8 @@ TEST_F(LineInputTest, AVeryLongLineKeepsItsTextWhenEditedAwayFromTheScreen) {
     start_at(1, 1);
     const std::string typed = letters(20000);
     const std::string line =
-        edit(keys({typed, home, "X", right, del, up, up, "Y", end, backspace, escape, "after", home, "<", enter}));
+        edit(keys({typed, home, "X", right, delete_key, up, up, "Y", end, backspace, escape, "after", home, "<",
+                   enter}));
     EXPECT_EQ(line, "<after");
 }
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "screen/keyboard/key_positions.h"
+#include "screen/keyboard/keys.h"
 #include "screen/text/vga_font.h"
 #include "support/screen_fixture.h"
 
@@ -96,7 +96,7 @@ TEST(ScreenOpenTest, WithoutADisplayStillReturnsZeroButHasNoWindow) {
     EXPECT_EQ(screen.open(18, 8, 0, 4, 0), 0);
     EXPECT_FALSE(screen.has_window());
     EXPECT_FALSE(screen.open_error().empty());
-    EXPECT_EQ(key_is_down(screen, 16), 0);
+    EXPECT_EQ(key_is_down(screen, set1::q), 0);
 }
 
 TEST(ProgramTitleTest, IsTheFileNameWithoutDirectoryAndExtension) {
@@ -190,14 +190,14 @@ bool shows_whole_frame(const std::vector<ShownBand>& bands) {
 // Losing the focus clears the held-key table (and no refresh fills it while
 // the window is inactive); losing and regaining it shows the whole frame.
 TEST_F(ScreenStateTest, DeactivationClearsHeldKeysAndActivationChangesRedrawEverything) {
-    platform.set_key_held(key_position::q, true);
+    platform.set_key_held(HidKey::q, true);
     platform.wait_passes(2);
-    EXPECT_EQ(key_is_down(screen, 16), -1);
+    EXPECT_EQ(key_is_down(screen, set1::q), -1);
 
     platform.clear_shown_bands();
     platform.push_event(event_of(RawEventKind::deactivated));
     platform.wait_passes(2);
-    EXPECT_EQ(key_is_down(screen, 16), 0);
+    EXPECT_EQ(key_is_down(screen, set1::q), 0);
     EXPECT_TRUE(shows_whole_frame(platform.shown_bands()));
     {
         ScreenLock hold(screen);
@@ -208,8 +208,8 @@ TEST_F(ScreenStateTest, DeactivationClearsHeldKeysAndActivationChangesRedrawEver
     platform.push_event(event_of(RawEventKind::activated));
     platform.wait_passes(2);
     EXPECT_TRUE(shows_whole_frame(platform.shown_bands()));
-    EXPECT_EQ(key_is_down(screen, 16), -1);  // refreshed again while active
-    platform.set_key_held(key_position::q, false);
+    EXPECT_EQ(key_is_down(screen, set1::q), -1);  // refreshed again while active
+    platform.set_key_held(HidKey::q, false);
 }
 
 TEST_F(ScreenStateTest, ARepaintRequestShowsTheWholeFrame) {

@@ -74,7 +74,7 @@ void HeadlessPlatform::push_event(const RawEvent& event) {
     events_.push_back(event);
 }
 
-void HeadlessPlatform::set_key_held(int key_position, bool held) {
+void HeadlessPlatform::set_key_held(HidKey key_position, bool held) {
     std::lock_guard<std::mutex> hold(mutex_);
     held_.at(static_cast<std::size_t>(key_position)) = held;
 }

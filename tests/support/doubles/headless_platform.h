@@ -45,7 +45,7 @@ public:
 
     // Test side; safe to call from any thread.
     void push_event(const RawEvent& event);
-    void set_key_held(int key_position, bool held);
+    void set_key_held(HidKey key_position, bool held);
     // Blocks until the window thread has completed `passes` more passes (a pass
     // ends when it asks for events and finds none left).
     void wait_passes(int passes = 2);
