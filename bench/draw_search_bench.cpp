@@ -20,6 +20,7 @@
 #include "screen/window/screen.h"
 #include "search_summary.h"
 #include "simulation/draw_search.h"
+#include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/literal_search.h"
 
@@ -95,7 +96,7 @@ void set_rate_counters(benchmark::State& state, double draws, double seconds) {
 void BM_SearchComparison(benchmark::State& state) {
     testing::HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     const SearchKernel kernel = best_search_kernel();
     constexpr int fast_repeats = 12;
     constexpr std::uint32_t literal_stretch = 1u << 17;  // draws
@@ -138,7 +139,7 @@ BENCHMARK(BM_SearchComparison)->Unit(benchmark::kSecond)->Iterations(2);
 void BM_LiteralSearch(benchmark::State& state) {
     testing::HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     double draws = 0.0;
     double seconds = 0.0;
     for (auto _ : state) {
@@ -162,7 +163,7 @@ void BM_FastSearch(benchmark::State& state) {
     }
     testing::HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     double draws = 0.0;
     double seconds = 0.0;
     for (auto _ : state) {

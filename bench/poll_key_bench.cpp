@@ -6,6 +6,7 @@
 
 #include "screen/keyboard/key_queue.h"
 #include "screen/window/screen.h"
+#include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
 
 namespace jackpot {
@@ -14,7 +15,7 @@ namespace {
 void BM_PollKeyEmptyQueue(benchmark::State& state) {
     testing::HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     for (auto _ : state) {
         std::string key = poll_key(screen);
         benchmark::DoNotOptimize(key);
@@ -25,7 +26,7 @@ BENCHMARK(BM_PollKeyEmptyQueue);
 void BM_MaybeWaitingEmptyQueue(benchmark::State& state) {
     testing::HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     for (auto _ : state) {
         bool waiting = screen.key_queue.maybe_waiting();
         benchmark::DoNotOptimize(waiting);
@@ -36,7 +37,7 @@ BENCHMARK(BM_MaybeWaitingEmptyQueue);
 void BM_TakeKeyEmptyQueue(benchmark::State& state) {
     testing::HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     for (auto _ : state) {
         std::int32_t code = take_key(screen);
         benchmark::DoNotOptimize(code);
