@@ -15,6 +15,7 @@
 
 #include "jackpot_app.h"
 #include "program_screens.h"
+#include "support/bounded_wait.h"
 #include "test_desktop.h"
 #include "x_queries.h"
 
@@ -22,6 +23,9 @@ namespace jackpot::e2e {
 namespace {
 
 using WindowTest = JackpotTest;
+
+// How often the window manager's answers are looked for.
+constexpr auto x_poll_interval = std::chrono::milliseconds(20);
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -101,20 +105,20 @@ TEST_P(SizeGestureTest, LeavesTheWindowAsItWas) {
     // the window above) shows in the window's state, the gesture has been
     // dealt with. The program may then undo what the window manager did.
     request_state(x, app.window(), true, "_NET_WM_STATE_ABOVE");
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(testing::wait_until(
         [&] { return contains(atom_list_property(x, app.window(), "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); },
-        default_wait))
+        default_wait, x_poll_interval))
         << "the window manager did not act on a request to keep the window above";
     std::vector<std::string> states;
     std::optional<Rectangle> after;
-    const bool unchanged = wait_until(
+    const bool unchanged = testing::wait_until(
         [&] {
             states = atom_list_property(x, app.window(), "_NET_WM_STATE");
             after = screen_rectangle(x, app.window());
             return after == before && !contains(states, "_NET_WM_STATE_MAXIMIZED_VERT") &&
                    !contains(states, "_NET_WM_STATE_MAXIMIZED_HORZ") && !contains(states, "_NET_WM_STATE_FULLSCREEN");
         },
-        default_wait);
+        default_wait, x_poll_interval);
     EXPECT_TRUE(unchanged) << "the client area was " << describe(*before) << ", now "
                            << (after ? describe(*after) : "gone") << "; window state: " << joined(states);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "screen/keyboard/key_queue.h"
+#include "support/bounded_wait.h"
 
 namespace jackpot::testing {
 
@@ -37,10 +38,8 @@ void ProgramTest::start_program() {
 }
 
 int ProgramTest::wait_exit(std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!program_ended()) {
-        if (std::chrono::steady_clock::now() > deadline) fail_hard("the program did not end");
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!wait_until([this] { return program_ended(); }, timeout, std::chrono::milliseconds(5))) {
+        fail_hard("the program did not end");
     }
     program_thread_.join();
     return exit_status_;
@@ -56,12 +55,14 @@ void ProgramTest::fail_hard(const std::string& why) {
 
 void ProgramTest::wait_for(const std::function<bool(const DecodedScreen&)>& predicate, const std::string& what,
                            std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (predicate(screen_now())) return;
-        if (program_ended()) fail_hard("the program ended while waiting for " + what);
-        if (std::chrono::steady_clock::now() > deadline) fail_hard("timed out waiting for " + what);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    switch (wait_until([&] { return predicate(screen_now()); }, [this] { return program_ended(); }, timeout,
+                       std::chrono::milliseconds(5))) {
+    case WaitEnd::condition_met:
+        return;
+    case WaitEnd::stopped:
+        fail_hard("the program ended while waiting for " + what);
+    case WaitEnd::timed_out:
+        fail_hard("timed out waiting for " + what);
     }
 }
 
@@ -87,11 +88,10 @@ int ProgramTest::wait_for_text(const std::string& text) {
 }
 
 void ProgramTest::wait_queue_empty() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (screen.key_queue.maybe_waiting()) {
-        if (program_ended()) return;
-        if (std::chrono::steady_clock::now() > deadline) fail_hard("the program took no key");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // A program that has ended takes no more keys; that is no failure here.
+    if (wait_until([this] { return !screen.key_queue.maybe_waiting(); }, [this] { return program_ended(); },
+                   std::chrono::seconds(30), std::chrono::milliseconds(2)) == WaitEnd::timed_out) {
+        fail_hard("the program took no key");
     }
 }
 
