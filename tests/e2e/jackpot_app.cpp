@@ -13,11 +13,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "screen/window/screen.h"
 #include "screen/window/vga_palette.h"
 #include "national_keys.h"
 #include "support/bounded_wait.h"
+#include "support/screen_report.h"
 #include "test_desktop.h"
 
 #include <X11/Xlib.h>
@@ -226,15 +228,19 @@ testing::DecodedScreen JackpotApp::screen() {
     failure << "the screen did not show " << what << " within " << seconds(timeout);
     if (!problem.empty()) failure << "; last reading failed: " << problem;
     if (last) {
-        failure << "\nlast screen read:\n" << (explain ? explain(*last) : describe_rows(*last, 1, text_rows));
+        const std::string shown = explain ? explain(*last) : testing::describe_rows(*last, 1, text_rows);
+        failure << "\nlast screen read:\n"
+                << shown << "the whole screen: "
+                << testing::save_failed_screen(*last, "the screen did not show " + what + "\n" + shown);
     }
     return failure;
 }
 
-::testing::AssertionResult JackpotApp::wait_for(const ExpectedScreen& expected, std::chrono::milliseconds timeout) {
-    return wait_for_screen([&](const testing::DecodedScreen& s) { return bool(shows(s, expected)); },
+::testing::AssertionResult JackpotApp::wait_for(const testing::ExpectedScreen& expected,
+                                                std::chrono::milliseconds timeout) {
+    return wait_for_screen([&](const testing::DecodedScreen& s) { return testing::matches(s, expected); },
                            "the expected screen", timeout,
-                           [&](const testing::DecodedScreen& s) { return shows(s, expected).message(); });
+                           [&](const testing::DecodedScreen& s) { return testing::difference(s, expected).value_or(""); });
 }
 
 ::testing::AssertionResult JackpotApp::wait_for_row(int row, const std::string& text,
@@ -378,6 +384,16 @@ std::optional<ProcessEnd> JackpotApp::wait_exit(std::chrono::milliseconds timeou
                                              << end->describe() << "; " << process_->stderr_for_report();
     }
     return ::testing::AssertionSuccess();
+}
+
+HeldKeys::HeldKeys(JackpotApp& app, std::string keys) : app_(app), keys_(std::move(keys)) { app_.key_down(keys_); }
+
+HeldKeys::~HeldKeys() {
+    try {
+        app_.key_up(keys_);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the keys " << keys_ << " may still be held: " << error.what();
+    }
 }
 
 ::testing::AssertionResult reported_one_line(const JackpotApp& app) {

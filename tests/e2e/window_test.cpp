@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "jackpot_app.h"
-#include "program_screens.h"
+#include "screen_waits.h"
 #include "support/bounded_wait.h"
 #include "test_desktop.h"
 #include "x_queries.h"
@@ -173,29 +173,27 @@ TEST_F(WindowTest, AtTheChoicePromptMapsNoOpenGlAndHoldsLittleMemory) {
     EXPECT_LE(std::stol(found[1]), 16 * 1024) << "resident kB at the choice prompt";
 }
 
-constexpr const char choice_prompt[] = "   Use your own numbers (y or n) ? ";
-
 TEST_F(WindowTest, CloseBoxWhileTheChoicePromptWaitsHasNoEffect) {
     // A window manager sends WM_DELETE_WINDOW only to a window that asks for it.
     EXPECT_TRUE(contains(atom_list_property(app.display(), app.window(), "WM_PROTOCOLS"), "WM_DELETE_WINDOW"));
     ASSERT_TRUE(wait_for_title_screen(app));
-    ASSERT_TRUE(app.wait_for_row(14, choice_prompt));
+    ASSERT_TRUE(app.wait_for_row(choice_row, choice_prompt_text));
 
     app.close_box();
     // The key typed after the click is handled after it: once it shows, the
     // click has been dealt with.
     app.type("y");
 
-    ASSERT_TRUE(app.wait_for_row(14, std::string(choice_prompt) + "y"));
+    ASSERT_TRUE(app.wait_for_row(choice_row, std::string(choice_prompt_text) + "y"));
     EXPECT_TRUE(app.running());
     EXPECT_TRUE(wait_for_title_screen(app));
 }
 
 TEST_F(WindowTest, CloseBoxDuringTheSearchEndsTheProgramWithStatus0) {
-    ASSERT_TRUE(app.wait_for_row(14, choice_prompt));
+    ASSERT_TRUE(app.wait_for_row(choice_row, choice_prompt_text));
     app.type("n\n");
     ASSERT_TRUE(app.wait_for_screen(
-        [](const testing::DecodedScreen& s) { return s.text(15, 1, 17) == "   'Lucky Dip' = "; },
+        [](const testing::DecodedScreen& s) { return s.text(choice_row + 1, 1, 17) == lucky_dip_label; },
         "the random pick on row 15"));
 
     // The search polls for the click after every draw; should the search have
