@@ -15,6 +15,7 @@
 #include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/screen_decoder.h"
+#include "support/expected_screen.h"
 
 namespace jackpot::testing {
 
