@@ -7,7 +7,7 @@
 //
 //     JackpotApp app;
 //     ASSERT_TRUE(app.wait_for_window());
-//     ASSERT_TRUE(app.wait_for_row(14, "   Use your own numbers (y or n) ? "));
+//     ASSERT_TRUE(app.wait_for_row(choice_row, choice_prompt_text));
 //     app.type("n\n");
 //     app.close_box();
 //     EXPECT_TRUE(app.exits_with(0));

@@ -116,9 +116,10 @@ TEST_F(RunTest, RandomPickIsSearchedForUntilADrawMatchesIt) {
 
     // The count and the time vary from run to run: their form is checked, and
     // the count decides which progress lines the screen shows.
-    static const std::regex count_line("  Draws until match =  ([1-9][0-9]{0,9})");
-    static const std::regex time_line("  Time taken = ( [0-9]\\.[0-9]{2}|[0-9]{2}\\.[0-9]{2}|%[0-9]{3,5}\\.[0-9]{2})"
-                                      " seconds");
+    static const std::regex count_line(std::string(testing::draws_label) + " ([1-9][0-9]{0,9})");
+    static const std::regex time_line(std::string(testing::time_label) +
+                                      "( [0-9]\\.[0-9]{2}|[0-9]{2}\\.[0-9]{2}|%[0-9]{3,5}\\.[0-9]{2})" +
+                                      testing::time_unit);
     std::smatch count_match;
     const std::string count_text = screen.row_text(prompt_row - 5);
     ASSERT_TRUE(std::regex_match(count_text, count_match, count_line))

@@ -79,9 +79,9 @@ std::string shown_numbers(const Ticket& numbers) {
 
 std::string progress_line(std::int64_t draws) { return "   " + std::to_string(draws) + " draws"; }
 
-std::string draws_line(std::int64_t draws) { return "  Draws until match =  " + std::to_string(draws); }
+std::string draws_line(std::int64_t draws) { return draws_label + (' ' + std::to_string(draws)); }
 
-std::string time_line(const std::string& shown_time) { return "  Time taken = " + shown_time + " seconds"; }
+std::string time_line(const std::string& shown_time) { return time_label + shown_time + time_unit; }
 
 std::optional<int> closing_prompt_row(const DecodedScreen& screen) {
     const std::string wanted = std::string(closing_prompt_text) +

@@ -78,11 +78,16 @@ inline constexpr char lucky_dip_label[] = "   'Lucky Dip' = ";
 // Six numbers as the program prints them, each after a blank: " 3 12 17 25 33 41".
 std::string shown_numbers(const Ticket& numbers);
 
-// The lines of the search and its report.
-std::string progress_line(std::int64_t draws);           // "   1000000 draws"
+// The lines of the search and its report. The count follows its label as
+// print_int writes it, after a blank; the time follows its label as
+// print_fixed writes it with the pattern "##.##", and " seconds" follows.
+std::string progress_line(std::int64_t draws);  // "   1000000 draws"
 inline constexpr char win_line[] = "  Numbers matched - JACKPOT WON!";
-std::string draws_line(std::int64_t draws);              // "  Draws until match =  1"
-std::string time_line(const std::string& shown_time);    // "  Time taken =  0.25 seconds"
+inline constexpr char draws_label[] = "  Draws until match = ";
+std::string draws_line(std::int64_t draws);  // "  Draws until match =  1"
+inline constexpr char time_label[] = "  Time taken = ";
+inline constexpr char time_unit[] = " seconds";
+std::string time_line(const std::string& shown_time);  // "  Time taken =  0.25 seconds"
 
 // The closing prompt that ends every run's report, the Q in the highlight
 // colour.
