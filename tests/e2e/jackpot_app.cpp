@@ -228,10 +228,10 @@ testing::DecodedScreen JackpotApp::screen() {
     failure << "the screen did not show " << what << " within " << seconds(timeout);
     if (!problem.empty()) failure << "; last reading failed: " << problem;
     if (last) {
-        const std::string shown = explain ? explain(*last) : testing::describe_rows(*last, 1, text_rows);
+        const std::string seen = explain ? explain(*last) : testing::describe_rows(*last, 1, text_rows);
         failure << "\nlast screen read:\n"
-                << shown << "the whole screen: "
-                << testing::save_failed_screen(*last, "the screen did not show " + what + "\n" + shown);
+                << seen << "the whole screen: "
+                << testing::save_failed_screen(*last, "the screen did not show " + what + "\n" + seen);
     }
     return failure;
 }
@@ -240,7 +240,9 @@ testing::DecodedScreen JackpotApp::screen() {
                                                 std::chrono::milliseconds timeout) {
     return wait_for_screen([&](const testing::DecodedScreen& s) { return testing::matches(s, expected); },
                            "the expected screen", timeout,
-                           [&](const testing::DecodedScreen& s) { return testing::difference(s, expected).value_or(""); });
+                           [&](const testing::DecodedScreen& s) {
+                               return testing::difference(s, expected).value_or("");
+                           });
 }
 
 ::testing::AssertionResult JackpotApp::wait_for_row(int row, const std::string& text,

@@ -151,5 +151,4 @@ void ProgramTest::hold_q(bool held) {
     platform.wait_passes(2);
 }
 
-
 }  // namespace jackpot::testing

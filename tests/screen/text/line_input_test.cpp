@@ -446,7 +446,8 @@ TEST_F(LineInputTest, ReadLineCarriesOutAPendingLineEndFirst) {
     read_line(screen, line, "Again", true, true);
     EXPECT_EQ(line.text, "n");
     EXPECT_TRUE(shows(decoded(), ExpectedScreen{.first_row = 28,
-                                                .texts = {{28, 1, std::string(80, '='), 15}, {29, 1, "Again? n", 15}}}));
+                                                .texts = {{28, 1, std::string(80, '='), 15},
+                                                          {29, 1, "Again? n", 15}}}));
 }
 
 TEST_F(LineInputTest, APromptEndingInTheBottomRightCellStartsTheInputOnANewRow) {

@@ -58,7 +58,9 @@ TEST_F(TextOutputTest, NewlineOnTheBottomRowScrollsAtOnce) {
     // Every row has moved up by one; the new bottom row is blank in the
     // background colour, whatever the colour of text.
     ExpectedScreen expected;
-    for (int row = 1; row <= 29; ++row) expected.texts.push_back({row, 1, std::string(3, static_cast<char>('a' + row)), 15});
+    for (int row = 1; row <= 29; ++row) {
+        expected.texts.push_back({row, 1, std::string(3, static_cast<char>('a' + row)), 15});
+    }
     EXPECT_TRUE(shows(decoded(), expected));
     EXPECT_EQ(get_cursor(screen), (CursorPosition{30, 1}));
 }
