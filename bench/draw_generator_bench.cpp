@@ -7,33 +7,20 @@
 namespace jackpot {
 namespace {
 
-void BM_NextRandom(benchmark::State& state) {
+// Values made one after another by `make` from a seeded source.
+template <typename Make>
+void BM_Generator(benchmark::State& state, Make make) {
     RandomSource source;
     source.seed_random(5000.0, 3);
-    for (auto _ : state) benchmark::DoNotOptimize(source.next_random(1.0f));
+    for (auto _ : state) benchmark::DoNotOptimize(make(source));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_NextRandom);
-
-void BM_NextNumber(benchmark::State& state) {
-    RandomSource source;
-    source.seed_random(5000.0, 3);
-    for (auto _ : state) benchmark::DoNotOptimize(next_number(source));
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_NextNumber);
-
-void BM_DrawNumbers(benchmark::State& state) {
-    RandomSource source;
-    source.seed_random(5000.0, 3);
-    Draw draw{};
-    for (auto _ : state) {
-        draw_numbers(source, draw);
-        benchmark::DoNotOptimize(draw);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_DrawNumbers);
+BENCHMARK_CAPTURE(BM_Generator, next_random, [](RandomSource& source) { return source.next_random(1.0f); });
+BENCHMARK_CAPTURE(BM_Generator, next_number, [](RandomSource& source) { return next_number(source); });
+BENCHMARK_CAPTURE(BM_Generator, draw_numbers, [draw = Draw{}](RandomSource& source) mutable -> const Draw& {
+    draw_numbers(source, draw);
+    return draw;
+});
 
 }  // namespace
 }  // namespace jackpot

@@ -14,12 +14,14 @@
 #include <time.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "random/random_source.h"
 #include "screen/keyboard/key_queue.h"
 #include "screen/window/screen.h"
 #include "search_summary.h"
 #include "simulation/draw_search.h"
+#include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/literal_search.h"
 
@@ -95,7 +97,7 @@ void set_rate_counters(benchmark::State& state, double draws, double seconds) {
 void BM_SearchComparison(benchmark::State& state) {
     testing::HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     const SearchKernel kernel = best_search_kernel();
     constexpr int fast_repeats = 12;
     constexpr std::uint32_t literal_stretch = 1u << 17;  // draws
@@ -133,54 +135,35 @@ void BM_SearchComparison(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchComparison)->Unit(benchmark::kSecond)->Iterations(2);
 
-// Each search alone, and the fast one with each instruction set this processor
-// offers.
-void BM_LiteralSearch(benchmark::State& state) {
-    testing::HeadlessPlatform platform;
-    Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
-    double draws = 0.0;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        for (const SearchCase& c : search_cases) {
-            double case_seconds = 0.0;
-            draws += time_case(c, case_seconds, [&](RandomSource& source, const Ticket& ticket) {
-                return run_literal(source, ticket, screen);
-            });
-            seconds += case_seconds;
-        }
-    }
-    set_rate_counters(state, draws, seconds);
-}
-BENCHMARK(BM_LiteralSearch)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_FastSearch(benchmark::State& state) {
-    const auto kernel = static_cast<SearchKernel>(state.range(0));
-    if (!search_kernel_supported(kernel)) {
+// Each search alone: the literal one (no kernel), and the fast one with each
+// instruction set this processor offers.
+void BM_Search(benchmark::State& state, std::optional<SearchKernel> kernel) {
+    if (kernel && !search_kernel_supported(*kernel)) {
         state.SkipWithError("instruction set not available");
         return;
     }
     testing::HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     double draws = 0.0;
     double seconds = 0.0;
     for (auto _ : state) {
         for (const SearchCase& c : search_cases) {
             double case_seconds = 0.0;
             draws += time_case(c, case_seconds, [&](RandomSource& source, const Ticket& ticket) {
-                return run_fast(source, ticket, screen, kernel);
+                return kernel ? run_fast(source, ticket, screen, *kernel) : run_literal(source, ticket, screen);
             });
             seconds += case_seconds;
         }
     }
     set_rate_counters(state, draws, seconds);
 }
-BENCHMARK(BM_FastSearch)
-    ->ArgName("kernel")
-    ->Arg(static_cast<int>(SearchKernel::baseline))
-    ->Arg(static_cast<int>(SearchKernel::avx2))
-    ->Arg(static_cast<int>(SearchKernel::avx512))
+BENCHMARK_CAPTURE(BM_Search, literal, std::optional<SearchKernel>())->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Search, baseline, std::optional(SearchKernel::baseline))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Search, avx2, std::optional(SearchKernel::avx2))->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Search, avx512, std::optional(SearchKernel::avx512))
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 

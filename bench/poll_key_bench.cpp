@@ -6,43 +6,26 @@
 
 #include "screen/keyboard/key_queue.h"
 #include "screen/window/screen.h"
+#include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
 
 namespace jackpot {
 namespace {
 
-void BM_PollKeyEmptyQueue(benchmark::State& state) {
+// One look at the empty queue of an opened screen, as `look` makes it.
+template <typename Look>
+void BM_EmptyQueue(benchmark::State& state, Look look) {
     testing::HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     for (auto _ : state) {
-        std::string key = poll_key(screen);
-        benchmark::DoNotOptimize(key);
+        auto seen = look(screen);
+        benchmark::DoNotOptimize(seen);
     }
 }
-BENCHMARK(BM_PollKeyEmptyQueue);
-
-void BM_MaybeWaitingEmptyQueue(benchmark::State& state) {
-    testing::HeadlessPlatform platform;
-    Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
-    for (auto _ : state) {
-        bool waiting = screen.key_maybe_waiting();
-        benchmark::DoNotOptimize(waiting);
-    }
-}
-BENCHMARK(BM_MaybeWaitingEmptyQueue);
-
-void BM_TakeKeyEmptyQueue(benchmark::State& state) {
-    testing::HeadlessPlatform platform;
-    Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
-    for (auto _ : state) {
-        std::int32_t code = take_key(screen);
-        benchmark::DoNotOptimize(code);
-    }
-}
-BENCHMARK(BM_TakeKeyEmptyQueue);
+BENCHMARK_CAPTURE(BM_EmptyQueue, poll_key, [](Screen& screen) { return poll_key(screen); });
+BENCHMARK_CAPTURE(BM_EmptyQueue, maybe_waiting, [](Screen& screen) { return screen.key_maybe_waiting(); });
+BENCHMARK_CAPTURE(BM_EmptyQueue, take_key, [](Screen& screen) { return take_key(screen); });
 
 }  // namespace
 }  // namespace jackpot

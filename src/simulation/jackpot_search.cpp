@@ -10,6 +10,7 @@
 #include "screen/text/number_format.h"
 #include "screen/window/screen.h"
 #include "screen/text/text_output.h"
+#include "simulation/colours.h"
 #include "simulation/draw_search.h"
 #include "simulation/program.h"
 
@@ -25,26 +26,26 @@ void print_progress_line(Screen& screen, std::int32_t draw_count) {
 
 void print_report(Screen& screen, std::int32_t draw_count, float elapsed_time) {
     print_newline(screen);
-    set_color(screen, 4);
+    set_color(screen, colours::highlight);
     print_tab(screen, 3);
     print_text(screen, "Numbers matched - JACKPOT WON!", true);
-    set_color(screen, 15);
+    set_color(screen, colours::text);
     print_tab(screen, 3);
     print_text(screen, "Draws until match = ", false);
     print_int(screen, draw_count, 1);
     print_newline(screen);
-    set_color(screen, 21);
+    set_color(screen, colours::time_taken);
     print_text(screen, "  Time taken = ", false);
     print_fixed(screen, "##.##", elapsed_time, 0);
     print_text(screen, " seconds", true);
     print_newline(screen);
     print_newline(screen);
-    set_color(screen, 15);
+    set_color(screen, colours::text);
     print_tab(screen, 3);
     print_text(screen, "Press ", false);
-    set_color(screen, 4);
+    set_color(screen, colours::highlight);
     print_text(screen, "Q", false);
-    set_color(screen, 15);
+    set_color(screen, colours::text);
     print_text(screen, " to quit or any other key to re-run... ", true);
 }
 

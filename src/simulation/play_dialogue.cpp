@@ -1,5 +1,5 @@
-// The play dialogue. Every line is in colour 15 except the first line of each
-// error message, in colour 40.
+// The play dialogue. Every line is in the text colour except the first line of
+// each error message, in the error colour.
 #include "simulation/play_dialogue.h"
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "screen/text/line_items.h"
 #include "screen/text/number_format.h"
 #include "screen/text/text_output.h"
+#include "simulation/colours.h"
 #include "simulation/draw_generator.h"
 #include "simulation/program.h"
 
@@ -15,15 +16,12 @@ namespace jackpot {
 
 namespace {
 
-constexpr int text_colour = 15;
-constexpr int error_colour = 40;
-
 void print_message_pair(Screen& screen, const char* first_line, const char* second_line) {
     print_newline(screen);
-    set_color(screen, error_colour);
+    set_color(screen, colours::error);
     print_tab(screen, 4);
     print_text(screen, first_line, true);
-    set_color(screen, text_colour);
+    set_color(screen, colours::text);
     print_tab(screen, 4);
     print_text(screen, second_line, true);
 }
@@ -47,7 +45,7 @@ bool out_of_range(const std::array<std::int32_t, 6>& numbers) {
 void print_closing_lines(Screen& screen) {
     print_newline(screen);
     print_newline(screen);
-    set_color(screen, text_colour);
+    set_color(screen, colours::text);
 }
 
 }  // namespace

@@ -16,14 +16,11 @@
 
 namespace jackpot {
 
-namespace {
+int open_screen(Screen& screen, const ScreenSettings& settings) {
+    return screen.open(settings.mode, settings.depth, settings.pages, settings.flags, settings.refresh_rate);
+}
 
-constexpr int screen_mode = 18;
-constexpr int colour_depth = 8;
-constexpr int default_pages = 0;
-constexpr int default_refresh_rate = 0;
-
-}  // namespace
+int open_program_screen(Screen& screen) { return open_screen(screen, ScreenSettings{}); }
 
 void end_program(Program& program) {
     for (std::string* text : {&program.close_key, &program.answer}) {
@@ -36,7 +33,7 @@ void end_program(Program& program) {
 
 void run_program(Program& program) {
     Screen& screen = program.screen;
-    screen.open(screen_mode, colour_depth, default_pages, screen_flag_no_fullscreen, default_refresh_rate);
+    open_program_screen(screen);
     if (!screen.has_window()) {
         // Without a window no key can ever arrive: say why and stop rather than
         // wait forever.

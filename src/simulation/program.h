@@ -9,13 +9,13 @@
 #include <string>
 
 #include "screen/text/line_items.h"
+#include "screen/window/screen.h"
 #include "simulation/ticket.h"
 
 namespace jackpot {
 
 class Clock;
 class RandomSource;
-class Screen;
 
 // Ends the process with a status; the shipped one is std::exit, a test's one
 // throws so that the test sees the way out.
@@ -46,6 +46,23 @@ struct Program {
     float end_time = 0;
     float elapsed_time = 0;
 };
+
+// The arguments of Screen::open, by name. The defaults are the program's own:
+// mode 18 (a 640 by 480 window of 80 by 30 text cells), 8 bits per pixel (256
+// palette colours), the mode's default number of pages, a window the user cannot
+// switch to full screen, and the default refresh rate.
+struct ScreenSettings {
+    int mode = 18;
+    int depth = 8;
+    int pages = 0;
+    int flags = screen_flag_no_fullscreen;
+    int refresh_rate = 0;
+};
+
+// Opens the screen with `settings`; returns what Screen::open returns.
+int open_screen(Screen& screen, const ScreenSettings& settings);
+// Opens the screen as the program does, with the default settings.
+int open_program_screen(Screen& screen);
 
 // The program's entry point: opens the screen and performs runs until a way out
 // ends the program. Never returns.

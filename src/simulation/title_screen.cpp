@@ -3,6 +3,7 @@
 #include "simulation/title_screen.h"
 
 #include "screen/text/text_output.h"
+#include "simulation/colours.h"
 
 namespace jackpot {
 
@@ -17,22 +18,22 @@ static_assert(sizeof credit_line - 1 == 25);
 
 void show_title(Screen& screen) {
     set_cursor(screen, 2, 0);
-    set_color(screen, 15);
+    set_color(screen, colours::text);
     print_newline(screen);
     set_cursor(screen, 0, 30);
     print_text(screen, "KESTRAVELLONIMBURQUADE", true);
-    set_color(screen, 19);
+    set_color(screen, colours::credit);
     set_cursor(screen, 0, 28);
     print_text(screen, credit_line, true);
     for (int i = 0; i < 3; ++i) print_newline(screen);
-    set_color(screen, 15);
+    set_color(screen, colours::text);
     set_cursor(screen, 0, 20);
     print_text(screen, "How many draws away might be the jackpot?", true);
-    set_color(screen, 20);
+    set_color(screen, colours::note);
     set_cursor(screen, 0, 19);
     print_text(screen, "(4,000 weekly draws in an average lifetime)", true);
     for (int i = 0; i < 4; ++i) print_newline(screen);
-    set_color(screen, 15);
+    set_color(screen, colours::text);
 }
 
 }  // namespace jackpot

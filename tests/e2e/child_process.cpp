@@ -18,7 +18,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
+
+#include "support/bounded_wait.h"
 
 extern char** environ;
 
@@ -191,10 +192,8 @@ bool ChildProcess::reap(bool block) {
 bool ChildProcess::running() { return !reap(false); }
 
 std::optional<ProcessEnd> ChildProcess::wait_end(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!reap(false)) {
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!testing::wait_until([this] { return reap(false); }, timeout, std::chrono::milliseconds(5))) {
+        return std::nullopt;
     }
     return end_;
 }

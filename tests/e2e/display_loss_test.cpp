@@ -9,7 +9,7 @@
 #include <string>
 
 #include "jackpot_app.h"
-#include "program_screens.h"
+#include "screen_waits.h"
 #include "test_desktop.h"
 
 namespace jackpot::e2e {
@@ -45,7 +45,7 @@ TEST_F(ServerEndTest, DuringTheSearchEndsWithStatus1AndOneLine) {
     // The server ends as soon as the random pick shows; should the search
     // have found its match by then, the closing prompt meets the loss instead.
     ASSERT_TRUE(app.wait_for_screen(
-        [](const testing::DecodedScreen& s) { return s.text(15, 1, 17) == "   'Lucky Dip' = "; },
+        [](const testing::DecodedScreen& s) { return s.text(choice_row + 1, 1, 17) == lucky_dip_label; },
         "the random pick on row 15"));
     desktop->kill_server();
     EXPECT_TRUE(ends_for_the_lost_display(app));

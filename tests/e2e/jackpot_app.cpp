@@ -12,12 +12,14 @@
 #include <bit>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "screen/window/screen.h"
 #include "screen/window/vga_palette.h"
 #include "national_keys.h"
+#include "support/bounded_wait.h"
+#include "support/screen_report.h"
 #include "test_desktop.h"
 
 #include <X11/Xlib.h>
@@ -128,22 +130,22 @@ std::optional<XWindow> JackpotApp::find_window() {
 }
 
 ::testing::AssertionResult JackpotApp::wait_for_window(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (const auto found = find_window()) {
-            window_ = *found;
-            return ::testing::AssertionSuccess();
-        }
-        if (!process_->running()) {
-            return ::testing::AssertionFailure() << "no window appeared: " << ended_report();
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return ::testing::AssertionFailure() << "no window of jackpot (process " << process_->pid()
-                                                 << ") was shown within " << seconds(timeout) << "; "
-                                                 << process_->stderr_for_report();
-        }
-        std::this_thread::sleep_for(poll_interval);
+    const auto found = [this] {
+        const auto window = find_window();
+        if (window) window_ = *window;
+        return window.has_value();
+    };
+    switch (testing::wait_until(found, [this] { return !process_->running(); }, timeout, poll_interval)) {
+    case testing::WaitEnd::condition_met:
+        return ::testing::AssertionSuccess();
+    case testing::WaitEnd::stopped:
+        return ::testing::AssertionFailure() << "no window appeared: " << ended_report();
+    case testing::WaitEnd::timed_out:
+        break;
     }
+    return ::testing::AssertionFailure() << "no window of jackpot (process " << process_->pid()
+                                         << ") was shown within " << seconds(timeout) << "; "
+                                         << process_->stderr_for_report();
 }
 
 std::optional<std::vector<std::uint8_t>> JackpotApp::frame(std::string& problem) {
@@ -205,34 +207,42 @@ testing::DecodedScreen JackpotApp::screen() {
 ::testing::AssertionResult JackpotApp::wait_for_screen(const ScreenCondition& condition, const std::string& what,
                                                        std::chrono::milliseconds timeout,
                                                        const ScreenExplanation& explain) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::optional<testing::DecodedScreen> last;
     std::string problem;
-    for (;;) {
+    const auto shown = [&] {
         problem.clear();
-        if (const auto pixels = frame(problem)) {
-            last.emplace(*pixels);
-            if (condition(*last)) return ::testing::AssertionSuccess();
-        }
-        if (!process_->running()) {
-            return ::testing::AssertionFailure() << "waiting for " << what << ": " << ended_report();
-        }
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(poll_interval);
+        const auto pixels = frame(problem);
+        if (!pixels) return false;
+        last.emplace(*pixels);
+        return condition(*last);
+    };
+    switch (testing::wait_until(shown, [this] { return !process_->running(); }, timeout, poll_interval)) {
+    case testing::WaitEnd::condition_met:
+        return ::testing::AssertionSuccess();
+    case testing::WaitEnd::stopped:
+        return ::testing::AssertionFailure() << "waiting for " << what << ": " << ended_report();
+    case testing::WaitEnd::timed_out:
+        break;
     }
     auto failure = ::testing::AssertionFailure();
     failure << "the screen did not show " << what << " within " << seconds(timeout);
     if (!problem.empty()) failure << "; last reading failed: " << problem;
     if (last) {
-        failure << "\nlast screen read:\n" << (explain ? explain(*last) : describe_rows(*last, 1, text_rows));
+        const std::string seen = explain ? explain(*last) : testing::describe_rows(*last, 1, text_rows);
+        failure << "\nlast screen read:\n"
+                << seen << "the whole screen: "
+                << testing::save_failed_screen(*last, "the screen did not show " + what + "\n" + seen);
     }
     return failure;
 }
 
-::testing::AssertionResult JackpotApp::wait_for(const ExpectedScreen& expected, std::chrono::milliseconds timeout) {
-    return wait_for_screen([&](const testing::DecodedScreen& s) { return bool(shows(s, expected)); },
+::testing::AssertionResult JackpotApp::wait_for(const testing::ExpectedScreen& expected,
+                                                std::chrono::milliseconds timeout) {
+    return wait_for_screen([&](const testing::DecodedScreen& s) { return testing::matches(s, expected); },
                            "the expected screen", timeout,
-                           [&](const testing::DecodedScreen& s) { return shows(s, expected).message(); });
+                           [&](const testing::DecodedScreen& s) {
+                               return testing::difference(s, expected).value_or("");
+                           });
 }
 
 ::testing::AssertionResult JackpotApp::wait_for_row(int row, const std::string& text,
@@ -249,17 +259,16 @@ void JackpotApp::wait_for_focus() {
     if (focus_seen_) return;
     Display* x = display();
     const Window w = window();
-    const auto deadline = std::chrono::steady_clock::now() + focus_wait;
     Window focus = None;
-    for (;;) {
-        focus = input_focus(x);
-        if (focus == w) {
-            focus_seen_ = true;
-            return;
-        }
-        if (!process_->running()) throw std::runtime_error("cannot type: " + ended_report());
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(poll_interval);
+    switch (testing::wait_until([&] { return (focus = input_focus(x)) == w; },
+                                [this] { return !process_->running(); }, focus_wait, poll_interval)) {
+    case testing::WaitEnd::condition_met:
+        focus_seen_ = true;
+        return;
+    case testing::WaitEnd::stopped:
+        throw std::runtime_error("cannot type: " + ended_report());
+    case testing::WaitEnd::timed_out:
+        break;
     }
     throw std::runtime_error("jackpot's window " + hex(w) + " did not get the keyboard focus within " +
                              seconds(focus_wait) + " (the focus is on " + hex(focus) + ")");
@@ -377,6 +386,16 @@ std::optional<ProcessEnd> JackpotApp::wait_exit(std::chrono::milliseconds timeou
                                              << end->describe() << "; " << process_->stderr_for_report();
     }
     return ::testing::AssertionSuccess();
+}
+
+HeldKeys::HeldKeys(JackpotApp& app, std::string keys) : app_(app), keys_(std::move(keys)) { app_.key_down(keys_); }
+
+HeldKeys::~HeldKeys() {
+    try {
+        app_.key_up(keys_);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the keys " << keys_ << " may still be held: " << error.what();
+    }
 }
 
 ::testing::AssertionResult reported_one_line(const JackpotApp& app) {

@@ -7,7 +7,7 @@
 //
 //     JackpotApp app;
 //     ASSERT_TRUE(app.wait_for_window());
-//     ASSERT_TRUE(app.wait_for_row(14, "   Use your own numbers (y or n) ? "));
+//     ASSERT_TRUE(app.wait_for_row(choice_row, choice_prompt_text));
 //     app.type("n\n");
 //     app.close_box();
 //     EXPECT_TRUE(app.exits_with(0));
@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "child_process.h"
-#include "expected_screen.h"
 #include "support/doubles/screen_decoder.h"
+#include "support/expected_screen.h"
 #include "x_queries.h"
 
 namespace jackpot::e2e {
@@ -66,14 +66,15 @@ public:
 
     // Polls the window until the decoded screen satisfies `condition`.
     // `what` describes the condition for the failure message, which also
-    // shows the last screen seen (through `explain`, when given).
+    // shows the last screen seen (through `explain`, when given) and names
+    // the file the whole of it is written to.
     using ScreenCondition = std::function<bool(const testing::DecodedScreen&)>;
     using ScreenExplanation = std::function<std::string(const testing::DecodedScreen&)>;
     ::testing::AssertionResult wait_for_screen(const ScreenCondition& condition, const std::string& what,
                                                std::chrono::milliseconds timeout = default_wait,
                                                const ScreenExplanation& explain = nullptr);
     // Until the screen shows the layout table `expected`.
-    ::testing::AssertionResult wait_for(const ExpectedScreen& expected,
+    ::testing::AssertionResult wait_for(const testing::ExpectedScreen& expected,
                                         std::chrono::milliseconds timeout = default_wait);
     // Until row `row`, from column 1, reads `text` followed by blanks to the
     // end of the row (colours are not looked at).
@@ -133,6 +134,22 @@ private:
     std::unique_ptr<ChildProcess> process_;
     XWindow window_ = 0;
     bool focus_seen_ = false;
+};
+
+// Holds keys down on the test desktop's keyboard for as long as it lives:
+// `keys` (xdotool key names, e.g. "q" or "shift+q") go down as it is made and
+// up as it goes. Keys it cannot let go fail the test, as they would stay
+// held for the tests that follow.
+class HeldKeys {
+public:
+    HeldKeys(JackpotApp& app, std::string keys);
+    ~HeldKeys();
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    JackpotApp& app_;
+    std::string keys_;
 };
 
 // Whether the program wrote exactly one line, not blank, on stderr and nothing

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "jackpot_app.h"
-#include "program_screens.h"
+#include "screen_waits.h"
 #include "x_queries.h"
 
 #include <X11/XKBlib.h>
@@ -154,10 +154,7 @@ TEST_P(LineEndKeyTest, EndsTheLine) {
     ASSERT_TRUE(wait_for_choice_screen(app));
     app.type("abc");
     app.key(GetParam());
-    ExpectedScreen expected = choice_input("abc", 0);
-    expected.texts.push_back({choice_row + 1, 1, choice_prompt_text, 15});
-    expected.cursor_mark = CursorPosition{choice_row + 1, choice_input_column};
-    EXPECT_TRUE(app.wait_for(expected));
+    EXPECT_TRUE(app.wait_for(choice_asked_again("abc")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, LineEndKeyTest, ::testing::Values("KP_Enter", "ctrl+Return"),
@@ -198,10 +195,7 @@ TEST_F(KeyboardTest, CtrlLettersTypeTheControlCharactersOfTheEditingKeys) {
     ASSERT_TRUE(app.wait_for(choice_input("abc     x", 9)));
 
     app.key("ctrl+m");
-    ExpectedScreen expected = choice_input("abc     x", 0);
-    expected.texts.push_back({choice_row + 1, 1, choice_prompt_text, 15});
-    expected.cursor_mark = CursorPosition{choice_row + 1, choice_input_column};
-    EXPECT_TRUE(app.wait_for(expected));
+    EXPECT_TRUE(app.wait_for(choice_asked_again("abc     x")));
 }
 
 // Ctrl+[ types the character of Esc, which clears the line; Ctrl with \ and ]
@@ -244,18 +238,7 @@ TEST_F(KeyboardTest, CloseBoxWhileTypingLeavesTheTextAndTheCursorAsTheyWere) {
 // keyboard's auto-repeat.
 TEST_F(KeyboardTest, AHeldKeyRepeats) {
     ASSERT_TRUE(wait_for_choice_screen(app));
-    struct Release {
-        JackpotApp& app;
-        ~Release() {
-            try {
-                app.key_up("a");
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << "the key a may still be held: " << error.what();
-            }
-        }
-    };
-    app.key_down("a");
-    const Release release{app};
+    const HeldKeys held(app, "a");
     const auto row_of_as = [](const testing::DecodedScreen& s) {
         const std::string row = s.text(choice_row, choice_input_column, text_columns);
         const std::size_t count = row.find_first_not_of('a');

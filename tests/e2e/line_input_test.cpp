@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "jackpot_app.h"
-#include "program_screens.h"
+#include "screen_waits.h"
 
 namespace jackpot::e2e {
 namespace {
@@ -158,10 +158,7 @@ TEST_F(LineEndTest, EnterEndsTheLineAndTheRejectedAnswerBringsThePromptBackBelow
     app.key("Home");
     app.key("Return");
 
-    ExpectedScreen expected = choice_input("abc", 0);
-    expected.texts.push_back({choice_row + 1, 1, choice_prompt_text, 15});
-    expected.cursor_mark = CursorPosition{choice_row + 1, choice_input_column};
-    EXPECT_TRUE(app.wait_for(expected));
+    EXPECT_TRUE(app.wait_for(choice_asked_again("abc")));
 }
 
 // Enter with the cursor in the middle of a wrapped line ends the line after
@@ -172,10 +169,7 @@ TEST_F(LineEndTest, EnterInsideAWrappedLineEndsItAfterItsLastCharacter) {
     app.key("Up");
     app.key("Return");
 
-    ExpectedScreen expected = choice_input(long_line, 0);
-    expected.texts.push_back({choice_row + 2, 1, choice_prompt_text, 15});
-    expected.cursor_mark = CursorPosition{choice_row + 2, choice_input_column};
-    EXPECT_TRUE(app.wait_for(expected));
+    EXPECT_TRUE(app.wait_for(choice_asked_again(long_line)));
 }
 
 // An answer edited into shape counts as what it finally reads.
@@ -185,7 +179,7 @@ TEST_F(LineEndTest, AnAnswerEditedToYStartsTheNumberEntry) {
     app.key("Home");
     app.key("Delete");
     app.key("Return");
-    EXPECT_TRUE(app.wait_for_row(choice_row + 1, "   Please enter 6 numbers (1 to 49) -"));
+    EXPECT_TRUE(app.wait_for_row(choice_row + 1, entry_header_text));
 }
 
 }  // namespace

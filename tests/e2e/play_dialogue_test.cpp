@@ -11,49 +11,14 @@
 #include <vector>
 
 #include "jackpot_app.h"
-#include "program_screens.h"
 #include "screen/window/screen.h"
+#include "screen_waits.h"
 
 namespace jackpot::e2e {
 namespace {
 
-constexpr char entry_header[] = " Please enter 6 numbers (1 to 49) -";
-constexpr char lucky_dip_label[] = "   'Lucky Dip' = ";
-
-std::string number_prompt(int k) { return "    " + std::to_string(k) + ": "; }
-constexpr int number_input_column = 8;
-
-// The first screen of the run with the answer typed at the choice prompt.
-ScreenTranscript answered(const std::string& web_address, const std::string& answer) {
-    ScreenTranscript transcript(title_screen(web_address));
-    transcript.line(1, choice_prompt_text + answer);
-    return transcript;
-}
-
-// The header of the number entry, its empty line and the six entries typed.
-void add_entry(ScreenTranscript& transcript, const std::vector<std::string>& entries) {
-    transcript.line(3, entry_header).empty_lines(1);
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        transcript.line(1, number_prompt(static_cast<int>(k) + 1) + entries[k]);
-    }
-}
-
 void type_entries(JackpotApp& app, const std::vector<std::string>& entries) {
     for (const auto& entry : entries) app.type(entry + "\n");
-}
-
-struct MessagePair {
-    const char* first;
-    const char* second;
-};
-constexpr MessagePair duplicate_message{"Number duplication or non-numbers present!", "6 unique numbers required."};
-constexpr MessagePair range_message{"Incorrect number range used!", "Numbers must be in the range 1 to 49."};
-
-// A rejected entry: an empty line, the message pair (the first line in red),
-// and the entry starts again with its header and the first prompt.
-void add_rejection(ScreenTranscript& transcript, const MessagePair& message) {
-    transcript.empty_lines(1).line(4, message.first, 40).line(4, message.second, 15);
-    transcript.line(3, entry_header).empty_lines(1).line(1, number_prompt(1));
 }
 
 class PlayDialogueTest : public JackpotTest {
@@ -90,14 +55,14 @@ class ChoiceAnswerTest : public PlayDialogueTest, public ::testing::WithParamInt
 
 TEST_P(ChoiceAnswerTest, LeadsWhereItShould) {
     app.type(GetParam().answer + "\n");
-    ScreenTranscript expected = answered(web_address, GetParam().answer);
+    ScreenTranscript expected = answered(GetParam().answer, web_address);
     switch (GetParam().outcome) {
     case Outcome::asked_again:
         expected.line(1, choice_prompt_text);
         EXPECT_TRUE(app.wait_for(expected.screen(choice_input_column)));
         break;
     case Outcome::own_numbers:
-        add_entry(expected, {""});
+        add_number_entry(expected, {""});
         EXPECT_TRUE(app.wait_for(expected.screen(number_input_column)));
         break;
     case Outcome::random_pick:
@@ -147,8 +112,8 @@ TEST_P(RejectedEntryTest, ShowsItsMessagePairAndAsksAgain) {
     app.type("y\n");
     type_entries(app, GetParam().entries);
 
-    ScreenTranscript expected = answered(web_address, "y");
-    add_entry(expected, GetParam().entries);
+    ScreenTranscript expected = answered("y", web_address);
+    add_number_entry(expected, GetParam().entries);
     add_rejection(expected, GetParam().message);
     EXPECT_TRUE(app.wait_for(expected.screen(number_input_column)));
 }
@@ -189,7 +154,7 @@ std::optional<int> row_showing(const testing::DecodedScreen& screen, const std::
             if (!row || *row > expected.row_of(index)) return false;
             ExpectedScreen band = scrolled(unscrolled, expected.row_of(index) - *row);
             band.last_row = std::min(*row + 1, text_rows);
-            return bool(shows(s, band));
+            return matches(s, band);
         },
         "the lines down to \"" + anchor + "\" and the empty line below it");
 }
@@ -200,8 +165,8 @@ TEST_F(PlayDialogueTest, TypedNumbersAreShownInAscendingOrderAfterARejectedEntry
     app.type("y\n");
     type_entries(app, rejected);
 
-    ScreenTranscript expected = answered(web_address, "y");
-    add_entry(expected, rejected);
+    ScreenTranscript expected = answered("y", web_address);
+    add_number_entry(expected, rejected);
     add_rejection(expected, duplicate_message);
     ASSERT_TRUE(app.wait_for(expected.screen(number_input_column)));
 
@@ -213,11 +178,10 @@ TEST_F(PlayDialogueTest, TypedNumbersAreShownInAscendingOrderAfterARejectedEntry
     ASSERT_TRUE(app.wait_for(expected.screen(number_input_column + static_cast<int>(accepted.back().size()))));
 
     app.key("Return");
-    const std::string ticket = "   3 12 17 25 33 41";
-    expected.empty_lines(1).line(1, ticket);
-    const int ticket_line = expected.line_count() - 1;
-    expected.empty_lines(2);
-    EXPECT_TRUE(wait_for_lines_up_to(app, expected, ticket_line, ticket));
+    const std::string ticket = testing::shown_numbers({3, 12, 17, 25, 33, 41});
+    const int ticket_line = add_ticket(expected, ticket);
+    expected.empty_lines(1);  // the row the cursor stands on, where the search goes on
+    EXPECT_TRUE(wait_for_lines_up_to(app, expected, ticket_line, "  " + ticket));
 
     // The search would go on for millions of draws; the close box ends it
     // (or, should it have ended already, the closing prompt).
@@ -232,13 +196,12 @@ TEST_F(PlayDialogueTest, EntriesInOtherFormsAreReadAsTheirNumbers) {
     app.type("y\n");
     type_entries(app, entries);
 
-    ScreenTranscript expected = answered(web_address, "y");
-    add_entry(expected, entries);
-    const std::string ticket = "   3 5 8 9 12 31";
-    expected.empty_lines(1).line(1, ticket);
-    const int ticket_line = expected.line_count() - 1;
-    expected.empty_lines(2);
-    EXPECT_TRUE(wait_for_lines_up_to(app, expected, ticket_line, ticket));
+    ScreenTranscript expected = answered("y", web_address);
+    add_number_entry(expected, entries);
+    const std::string ticket = testing::shown_numbers({3, 5, 8, 9, 12, 31});
+    const int ticket_line = add_ticket(expected, ticket);
+    expected.empty_lines(1);  // the row the cursor stands on, where the search goes on
+    EXPECT_TRUE(wait_for_lines_up_to(app, expected, ticket_line, "  " + ticket));
 
     app.close_box();
     EXPECT_TRUE(app.exits_with(0));
@@ -251,8 +214,8 @@ TEST_F(PlayDialogueTest, CloseBoxAtANumberPromptHasNoEffect) {
     app.close_box();
     app.type("2\n");
 
-    ScreenTranscript expected = answered(web_address, "y");
-    add_entry(expected, {"12", ""});
+    ScreenTranscript expected = answered("y", web_address);
+    add_number_entry(expected, {"12", ""});
     EXPECT_TRUE(app.wait_for(expected.screen(number_input_column)));
     EXPECT_TRUE(app.running());
 }

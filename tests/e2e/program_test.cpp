@@ -11,27 +11,30 @@
 #include <ostream>
 #include <regex>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "jackpot_app.h"
-#include "program_screens.h"
 #include "screen/window/screen.h"
+#include "screen_waits.h"
+#include "support/screen_report.h"
 
 namespace jackpot::e2e {
 namespace {
 
-constexpr char lucky_dip_label[] = "   'Lucky Dip' = ";
 constexpr int lucky_dip_label_length = sizeof lucky_dip_label - 1;
 
+// What the random pick's row shows after its label.
+std::string numbers_after_label(const std::string& row_text) {
+    return row_text.size() > static_cast<std::size_t>(lucky_dip_label_length) ? row_text.substr(lucky_dip_label_length)
+                                                                               : "";
+}
+
 // The run's first lines: the title screen, the answer n, the random pick and
-// the two empty lines after it.
-ScreenTranscript random_pick_lines(const std::string& web_address, const std::string& lucky_dip_row) {
-    ScreenTranscript transcript(title_screen(web_address));
-    transcript.line(1, choice_prompt_text + std::string("n"));
-    transcript.line(1, lucky_dip_row);
-    transcript.empty_lines(2);
+// the two empty lines after it. `numbers` as the row shows them after the label.
+ScreenTranscript random_pick_lines(const std::string& web_address, const std::string& numbers) {
+    ScreenTranscript transcript = answered("n", web_address);
+    add_lucky_dip(transcript, numbers);
     return transcript;
 }
 
@@ -87,11 +90,11 @@ TEST_F(RunTest, RandomPickIsSearchedForUntilADrawMatchesIt) {
             [&](const testing::DecodedScreen& s) {
                 for (int row = 1; row <= text_rows; ++row) {
                     if (s.text(row, 1, lucky_dip_label_length) != lucky_dip_label) continue;
-                    const ScreenTranscript lines = random_pick_lines(web_address, s.row_text(row));
+                    const ScreenTranscript lines = random_pick_lines(web_address, numbers_after_label(s.row_text(row)));
                     const int expected_row = lines.row_of(lines.line_count() - 3);
                     ExpectedScreen band = scrolled(lines.screen(), expected_row - row);
                     band.last_row = std::min(row + 2, text_rows);
-                    if (row <= expected_row && bool(shows(s, band))) {
+                    if (row <= expected_row && matches(s, band)) {
                         lucky_dip_row = s.row_text(row);
                         return true;
                     }
@@ -105,7 +108,7 @@ TEST_F(RunTest, RandomPickIsSearchedForUntilADrawMatchesIt) {
         }
     }
     ASSERT_FALSE(lucky_dip_row.empty()) << "the random pick scrolled away unseen in " << attempts << " runs";
-    EXPECT_EQ(lucky_dip_problem(lucky_dip_row.substr(lucky_dip_label_length)), "");
+    EXPECT_EQ(lucky_dip_problem(numbers_after_label(lucky_dip_row)), "");
 
     ASSERT_TRUE(wait_for_closing_prompt(app));
     const testing::DecodedScreen screen = app.screen();
@@ -113,9 +116,10 @@ TEST_F(RunTest, RandomPickIsSearchedForUntilADrawMatchesIt) {
 
     // The count and the time vary from run to run: their form is checked, and
     // the count decides which progress lines the screen shows.
-    static const std::regex count_line("  Draws until match =  ([1-9][0-9]{0,9})");
-    static const std::regex time_line("  Time taken = ( [0-9]\\.[0-9]{2}|[0-9]{2}\\.[0-9]{2}|%[0-9]{3,5}\\.[0-9]{2})"
-                                      " seconds");
+    static const std::regex count_line(std::string(testing::draws_label) + " ([1-9][0-9]{0,9})");
+    static const std::regex time_line(std::string(testing::time_label) +
+                                      "( [0-9]\\.[0-9]{2}|[0-9]{2}\\.[0-9]{2}|%[0-9]{3,5}\\.[0-9]{2})" +
+                                      testing::time_unit);
     std::smatch count_match;
     const std::string count_text = screen.row_text(prompt_row - 5);
     ASSERT_TRUE(std::regex_match(count_text, count_match, count_line))
@@ -131,18 +135,8 @@ TEST_F(RunTest, RandomPickIsSearchedForUntilADrawMatchesIt) {
 
     // A progress line after every million draws; the count lies between the
     // last one shown and the next million.
-    ScreenTranscript expected = random_pick_lines(web_address, lucky_dip_row);
-    for (long long million = 1; million <= draws / 1000000; ++million) {
-        expected.line(1, "   " + std::to_string(million) + "000000 draws");
-    }
-    expected.empty_lines(1);
-    expected.line(3, "Numbers matched - JACKPOT WON!", 4);
-    expected.line(1, count_text, 15);
-    expected.empty_lines(1);
-    expected.line(1, time_text, 21);
-    expected.empty_lines(2);
-    expected.line(1, "  Press ", 15).text(9, "Q", 4).text(10, " to quit or any other key to re-run... ", 15);
-    expected.empty_lines(1);
+    ScreenTranscript expected = random_pick_lines(web_address, numbers_after_label(lucky_dip_row));
+    add_search(expected, draws, time_match[1].str());
     EXPECT_TRUE(shows(screen, expected.screen()));
     EXPECT_TRUE(app.running());
 }
@@ -158,19 +152,7 @@ class HeldQTest : public RunTest, public ::testing::WithParamInterface<const cha
 
 TEST_P(HeldQTest, AtTheClosingPromptEndsTheProgramWithStatus0) {
     ASSERT_TRUE(run_to_closing_prompt());
-    struct Release {
-        JackpotApp& app;
-        const char* keys;
-        ~Release() {
-            try {
-                app.key_up(keys);
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << keys << " may still be held: " << error.what();
-            }
-        }
-    };
-    app.key_down(GetParam());
-    const Release release{app, GetParam()};
+    const HeldKeys held(app, GetParam());
     EXPECT_TRUE(app.exits_with(0));
 }
 
@@ -192,8 +174,9 @@ TEST_F(RunTest, AnotherKeyAtTheClosingPromptStartsTheNextRunOnTheSameFirstScreen
             ASSERT_TRUE(a.character == b.character && a.foreground == b.foreground &&
                         a.background == b.background && a.cursor_mark == b.cursor_mark)
                 << "row " << row << ", column " << column << " differs from the first run's first screen\nfirst:\n"
-                << describe_rows(first, 1, text_rows) << "second:\n"
-                << describe_rows(second, 1, text_rows);
+                << testing::describe_rows(first, 1, text_rows) << "second:\n"
+                << testing::describe_rows(second, 1, text_rows)
+                << "the whole second screen: " << testing::save_failed_screen(second, "differs from the first");
         }
     }
     // The new run takes answers as the first did.

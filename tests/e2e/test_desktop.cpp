@@ -14,9 +14,9 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "national_keys.h"
+#include "support/bounded_wait.h"
 #include "x_queries.h"
 
 #include <X11/Xlib.h>
@@ -110,23 +110,25 @@ void TestDesktop::start_server() {
 
     // Xvfb writes the display number and a newline once it listens.
     std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + start_timeout;
     bool complete = false;
-    while (!complete) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
+    bool closed = false;  // Xvfb ended without naming a display
+    const auto read_number = [&] {
         pollfd waiting{pipe_ends[0], POLLIN, 0};
-        if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
-        char c;
-        const ssize_t got = ::read(pipe_ends[0], &c, 1);
-        if (got <= 0) break;  // Xvfb ended without naming a display
-        if (c == '\n') {
-            complete = true;
-        } else {
-            number.push_back(c);
+        while (!complete && ::poll(&waiting, 1, 0) > 0) {
+            char c;
+            if (::read(pipe_ends[0], &c, 1) <= 0) {
+                closed = true;
+                break;
+            }
+            if (c == '\n') {
+                complete = true;
+            } else {
+                number.push_back(c);
+            }
         }
-    }
+        return complete;
+    };
+    testing::wait_until(read_number, [&] { return closed; }, start_timeout, std::chrono::milliseconds(10));
     ::close(pipe_ends[0]);
     if (!complete || number.empty()) {
         server_->stop(SIGKILL, std::chrono::milliseconds(0));
@@ -138,13 +140,10 @@ void TestDesktop::start_server() {
 }
 
 void TestDesktop::connect() {
-    const auto deadline = std::chrono::steady_clock::now() + start_timeout;
-    while ((display_ = XOpenDisplay(display_name_.c_str())) == nullptr) {
-        if (!server_->running() || std::chrono::steady_clock::now() >= deadline) {
-            throw std::runtime_error("cannot connect to Xvfb on " + display_name_ + "; " +
-                                     server_->stderr_for_report());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto connected = [this] { return (display_ = XOpenDisplay(display_name_.c_str())) != nullptr; };
+    if (testing::wait_until(connected, [this] { return !server_->running(); }, start_timeout,
+                            std::chrono::milliseconds(20)) != testing::WaitEnd::condition_met) {
+        throw std::runtime_error("cannot connect to Xvfb on " + display_name_ + "; " + server_->stderr_for_report());
     }
     const int width = DisplayWidth(display_, DefaultScreen(display_));
     const int height = DisplayHeight(display_, DefaultScreen(display_));
@@ -159,25 +158,25 @@ void TestDesktop::start_window_manager() {
     changes["XDG_CONFIG_HOME"] = scratch_.path();
     window_manager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"}, changes,
                                                      scratch_.path(), "openbox");
-    const auto deadline = std::chrono::steady_clock::now() + start_timeout;
-    for (;;) {
-        // A window manager names its check window on the root window and on
-        // the check window itself once it manages the screen.
+    const testing::Deadline deadline(start_timeout);
+    // A window manager names its check window on the root window and on the
+    // check window itself once it manages the screen.
+    const auto claimed = [this] {
         const auto check = long_property(display_, root(), "_NET_SUPPORTING_WM_CHECK", "WINDOW");
-        if (check && check->size() == 1) {
-            const auto self = long_property(display_, (*check)[0], "_NET_SUPPORTING_WM_CHECK", "WINDOW");
-            if (self && self->size() == 1 && (*self)[0] == (*check)[0]) break;
-        }
-        if (!window_manager_->running()) {
-            throw std::runtime_error("openbox " + window_manager_->end()->describe() + "; " +
-                                     window_manager_->stderr_for_report());
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            throw std::runtime_error("openbox did not take over the screen within " +
-                                     std::to_string(start_timeout.count()) + " s; " +
-                                     window_manager_->stderr_for_report());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!check || check->size() != 1) return false;
+        const auto self = long_property(display_, (*check)[0], "_NET_SUPPORTING_WM_CHECK", "WINDOW");
+        return self && self->size() == 1 && (*self)[0] == (*check)[0];
+    };
+    switch (testing::wait_until(claimed, [this] { return !window_manager_->running(); }, deadline,
+                                std::chrono::milliseconds(20))) {
+    case testing::WaitEnd::condition_met:
+        break;
+    case testing::WaitEnd::stopped:
+        throw std::runtime_error("openbox " + window_manager_->end()->describe() + "; " +
+                                 window_manager_->stderr_for_report());
+    case testing::WaitEnd::timed_out:
+        throw std::runtime_error("openbox did not take over the screen within " +
+                                 std::to_string(start_timeout.count()) + " s; " + window_manager_->stderr_for_report());
     }
     wait_until_windows_are_managed(deadline);
 }
@@ -187,18 +186,19 @@ void TestDesktop::start_window_manager() {
 // and a program that waits for its window to appear (as SDL does) waits for
 // ever. A window of the tests' own, asked again and again to be shown until it
 // is, proves that the window manager shows windows now.
-void TestDesktop::wait_until_windows_are_managed(std::chrono::steady_clock::time_point deadline) {
+void TestDesktop::wait_until_windows_are_managed(const testing::Deadline& deadline) {
     const Window probe = XCreateSimpleWindow(display_, root(), 0, 0, 16, 16, 0, 0, 0);
-    bool managed = false;
-    for (int poll = 0; !managed && std::chrono::steady_clock::now() < deadline; ++poll) {
-        if (poll % 10 == 0) {
+    int asks = 0;
+    const auto shown = [&] {
+        const auto state = long_property(display_, probe, "WM_STATE", "WM_STATE");
+        if (state && !state->empty() && (*state)[0] == NormalState) return true;
+        if (asks++ % 10 == 0) {
             XMapWindow(display_, probe);
             XSync(display_, False);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const auto state = long_property(display_, probe, "WM_STATE", "WM_STATE");
-        managed = state && !state->empty() && (*state)[0] == NormalState;
-    }
+        return false;
+    };
+    const bool managed = testing::wait_until(shown, deadline, std::chrono::milliseconds(10));
     XDestroyWindow(display_, probe);
     XSync(display_, False);
     if (!managed) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "support/bounded_wait.h"
 #include "x_queries.h"
 
 namespace jackpot::e2e {
@@ -58,7 +59,7 @@ private:
     void start_server();
     void connect();
     void start_window_manager();
-    void wait_until_windows_are_managed(std::chrono::steady_clock::time_point deadline);
+    void wait_until_windows_are_managed(const testing::Deadline& deadline);
 
     TemporaryDirectory scratch_{"jackpot-e2e"};
     std::unique_ptr<ChildProcess> server_;

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "jackpot_app.h"
-#include "program_screens.h"
+#include "screen_waits.h"
+#include "support/bounded_wait.h"
 #include "test_desktop.h"
 #include "x_queries.h"
 
@@ -22,6 +23,9 @@ namespace jackpot::e2e {
 namespace {
 
 using WindowTest = JackpotTest;
+
+// How often the window manager's answers are looked for.
+constexpr auto x_poll_interval = std::chrono::milliseconds(20);
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -101,20 +105,20 @@ TEST_P(SizeGestureTest, LeavesTheWindowAsItWas) {
     // the window above) shows in the window's state, the gesture has been
     // dealt with. The program may then undo what the window manager did.
     request_state(x, app.window(), true, "_NET_WM_STATE_ABOVE");
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(testing::wait_until(
         [&] { return contains(atom_list_property(x, app.window(), "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); },
-        default_wait))
+        default_wait, x_poll_interval))
         << "the window manager did not act on a request to keep the window above";
     std::vector<std::string> states;
     std::optional<Rectangle> after;
-    const bool unchanged = wait_until(
+    const bool unchanged = testing::wait_until(
         [&] {
             states = atom_list_property(x, app.window(), "_NET_WM_STATE");
             after = screen_rectangle(x, app.window());
             return after == before && !contains(states, "_NET_WM_STATE_MAXIMIZED_VERT") &&
                    !contains(states, "_NET_WM_STATE_MAXIMIZED_HORZ") && !contains(states, "_NET_WM_STATE_FULLSCREEN");
         },
-        default_wait);
+        default_wait, x_poll_interval);
     EXPECT_TRUE(unchanged) << "the client area was " << describe(*before) << ", now "
                            << (after ? describe(*after) : "gone") << "; window state: " << joined(states);
 }
@@ -169,29 +173,27 @@ TEST_F(WindowTest, AtTheChoicePromptMapsNoOpenGlAndHoldsLittleMemory) {
     EXPECT_LE(std::stol(found[1]), 16 * 1024) << "resident kB at the choice prompt";
 }
 
-constexpr const char choice_prompt[] = "   Use your own numbers (y or n) ? ";
-
 TEST_F(WindowTest, CloseBoxWhileTheChoicePromptWaitsHasNoEffect) {
     // A window manager sends WM_DELETE_WINDOW only to a window that asks for it.
     EXPECT_TRUE(contains(atom_list_property(app.display(), app.window(), "WM_PROTOCOLS"), "WM_DELETE_WINDOW"));
     ASSERT_TRUE(wait_for_title_screen(app));
-    ASSERT_TRUE(app.wait_for_row(14, choice_prompt));
+    ASSERT_TRUE(app.wait_for_row(choice_row, choice_prompt_text));
 
     app.close_box();
     // The key typed after the click is handled after it: once it shows, the
     // click has been dealt with.
     app.type("y");
 
-    ASSERT_TRUE(app.wait_for_row(14, std::string(choice_prompt) + "y"));
+    ASSERT_TRUE(app.wait_for_row(choice_row, std::string(choice_prompt_text) + "y"));
     EXPECT_TRUE(app.running());
     EXPECT_TRUE(wait_for_title_screen(app));
 }
 
 TEST_F(WindowTest, CloseBoxDuringTheSearchEndsTheProgramWithStatus0) {
-    ASSERT_TRUE(app.wait_for_row(14, choice_prompt));
+    ASSERT_TRUE(app.wait_for_row(choice_row, choice_prompt_text));
     app.type("n\n");
     ASSERT_TRUE(app.wait_for_screen(
-        [](const testing::DecodedScreen& s) { return s.text(15, 1, 17) == "   'Lucky Dip' = "; },
+        [](const testing::DecodedScreen& s) { return s.text(choice_row + 1, 1, 17) == lucky_dip_label; },
         "the random pick on row 15"));
 
     // The search polls for the click after every draw; should the search have

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include <X11/Xatom.h>
@@ -185,15 +184,6 @@ std::optional<Rectangle> screen_rectangle(Display* display, Window window) {
 std::string describe(const Rectangle& area) {
     return std::to_string(area.width) + " by " + std::to_string(area.height) + " at (" + std::to_string(area.x) +
            ", " + std::to_string(area.y) + ")";
-}
-
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 }  // namespace jackpot::e2e

@@ -6,8 +6,6 @@
 // a source file that needs Xlib includes it after everything else.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,8 +81,5 @@ std::string describe(const Rectangle& area);
 
 // Where the window's own area lies on the screen; std::nullopt if it is gone.
 std::optional<Rectangle> screen_rectangle(XDisplay* display, XWindow window);
-
-// Polls `condition` until it holds (true) or `timeout` passes (false).
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 }  // namespace jackpot::e2e

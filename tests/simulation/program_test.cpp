@@ -7,12 +7,10 @@
 #include "screen/keyboard/keys.h"
 #include "simulation/draw_generator.h"
 #include "support/program_fixture.h"
+#include "support/program_screens.h"
 
 namespace jackpot::testing {
 namespace {
-
-const std::string choice_prompt = "   Use your own numbers (y or n) ?";
-const std::string entry_header = "   Please enter 6 numbers (1 to 49) -";
 
 // A clock reading of 1.0093 s seeds the source with the word 5046, whose Lucky
 // Dip is matched after about 1.1 million draws; 1.0 s gives the word 5000, whose
@@ -40,31 +38,30 @@ LuckyDipOutcome lucky_dip_outcome(double reading) {
     return outcome;
 }
 
-std::string numbers_text(const Ticket& ticket) {
-    std::string text;
-    for (std::int32_t number : ticket) {
-        text += ' ';
-        text += std::to_string(number);
-    }
-    return text;
-}
-
-void expect_colour(const DecodedScreen& shown, int row, int first_column, int last_column, int colour) {
-    for (int column = first_column; column <= last_column; ++column) {
-        const Cell& cell = shown.cell(row, column);
-        if (cell.character != ' ') {
-            EXPECT_EQ(cell.foreground, colour) << "row " << row << " column " << column;
-        }
-    }
-}
+// The seed 0 gives the first draw 15 17 27 32 37 48: these entries match it at
+// once.
+const std::vector<std::string> first_draw_entries = {"15", "17", "27", "32", "37", "48"};
 
 class RunTest : public ProgramTest {
 protected:
-    // Starts the program and waits for the first choice prompt.
+    // Starts the program and waits for the first screen of the run.
     void start_at_choice(std::vector<double> readings) {
         clock.set_readings(std::move(readings));
         start_program();
-        wait_for_row(14, choice_prompt);
+        wait_for(choice_screen());
+    }
+
+    // Types each entry at its number prompt, with Enter.
+    void type_entries(const std::vector<std::string>& entries) {
+        for (const std::string& entry : entries) type(entry + "\r");
+    }
+
+    // From the choice prompt: y, the entries, and the search until the
+    // closing prompt.
+    void run_own_numbers(const std::vector<std::string>& entries = first_draw_entries) {
+        type("y\r");
+        type_entries(entries);
+        wait_for_closing_prompt();
     }
 
     // From the closing prompt: hold Q and press it, which ends the program.
@@ -81,71 +78,27 @@ TEST_F(RunTest, LuckyDipRunToItsReport) {
     ASSERT_LT(expected.draws, 2000000);
     start_at_choice({short_search_reading, 2.0, 3.5});
     type("n\r");
-    const int prompt_row = wait_for_text("Press Q");
-    DecodedScreen shown = screen_now();
-    const std::vector<std::string> expected_rows = {
-        choice_prompt + " n",
-        "   'Lucky Dip' = " + numbers_text(expected.pick),
-        "",
-        "",
-        "   1000000 draws",
-        "",
-        "  Numbers matched - JACKPOT WON!",
-        "  Draws until match =  " + std::to_string(expected.draws),
-        "",
-        "  Time taken =  1.50 seconds",
-        "",
-        "",
-        "  Press Q to quit or any other key to re-run...",
-        "",
-    };
-    EXPECT_EQ(prompt_row, 26);
-    EXPECT_EQ(rows_of(shown, 14, 27), expected_rows) << shown.dump();
-    expect_colour(shown, 15, 1, 80, 15);
-    expect_colour(shown, 18, 1, 80, 15);
-    expect_colour(shown, 20, 1, 80, 4);
-    expect_colour(shown, 21, 1, 80, 15);
-    expect_colour(shown, 23, 1, 80, 21);
-    expect_colour(shown, 26, 1, 8, 15);
-    expect_colour(shown, 26, 9, 9, 4);
-    expect_colour(shown, 26, 10, 80, 15);
+    EXPECT_EQ(wait_for_closing_prompt(), 26);
+    ScreenTranscript run = answered("n");
+    add_lucky_dip(run, shown_numbers(expected.pick));
+    add_search(run, expected.draws, " 1.50");
     // The closing prompt's line has ended; nothing else is on the screen.
+    EXPECT_TRUE(shows(screen_now(), run.screen()));
     EXPECT_EQ(get_cursor(screen), (CursorPosition{27, 1}));
     quit_with_q();
 }
 
 TEST_F(RunTest, TypedTicketMatchedOnTheFirstDrawReportsOneAndNoProgressLine) {
-    // The seed 0 gives the first draw 15 17 27 32 37 48.
+    const std::vector<std::string> entries = {"48", "15", "37", "17", "32", "27"};
     start_at_choice({0.0, 10.0, 10.25});
-    type("y\r");
-    for (const char* entry : {"48", "15", "37", "17", "32", "27"}) type(std::string(entry) + "\r");
-    wait_for_text("Press Q");
-    DecodedScreen shown = screen_now();
-    const std::vector<std::string> expected_rows = {
-        choice_prompt + " y",
-        entry_header,
-        "",
-        "    1: 48",
-        "    2: 15",
-        "    3: 37",
-        "    4: 17",
-        "    5: 32",
-        "    6: 27",
-        "",
-        "   15 17 27 32 37 48",
-        "",
-        "",
-        "  Numbers matched - JACKPOT WON!",
-        "  Draws until match =  1",
-        "",
-        "  Time taken =  0.25 seconds",
-        "",
-        "",
-        "  Press Q to quit or any other key to re-run...",
-        "",
-    };
+    run_own_numbers(entries);
+    ScreenTranscript run = answered("y");
+    add_number_entry(run, entries);
+    add_ticket(run, shown_numbers({15, 17, 27, 32, 37, 48}));
+    add_search(run, 1, " 0.25");
     // The report has scrolled the screen up by four rows.
-    EXPECT_EQ(rows_of(shown, 10, 30), expected_rows) << shown.dump();
+    EXPECT_EQ(run.row_of(0), -3);
+    EXPECT_TRUE(shows(screen_now(), run.screen()));
     quit_with_q();
 }
 
@@ -154,13 +107,15 @@ TEST_F(RunTest, OwnNumbersAreShownSortedAndTheCloseBoxEndsTheSearch) {
     // takes it with its first poll.
     clock.on_reading(2, [this] { queue_key(close_request_code); });
     start_at_choice({long_search_reading});
+    const std::vector<std::string> entries = {"49", "1", "25", "7", "33", "12"};
     type("y\r");
-    for (const char* entry : {"49", "1", "25", "7", "33", "12"}) type(std::string(entry) + "\r");
+    type_entries(entries);
     EXPECT_EQ(wait_exit(), 0);
-    DecodedScreen shown = screen_now();
-    EXPECT_EQ(shown.row_text(24), "   1 7 12 25 33 49") << shown.dump();
     // Nothing is printed after the ticket: no progress line, no report.
-    for (int row = 25; row <= 30; ++row) EXPECT_EQ(shown.row_text(row), "") << shown.dump();
+    ScreenTranscript run = answered("y");
+    add_number_entry(run, entries);
+    add_ticket(run, shown_numbers({1, 7, 12, 25, 33, 49}));
+    EXPECT_TRUE(shows(screen_now(), run.screen()));
 }
 
 struct RejectedEntry {
@@ -175,20 +130,14 @@ TEST_P(RejectedEntryTest, ShowsItsMessagePairAndAsksForAllSixAgain) {
     const RejectedEntry& c = GetParam();
     start_at_choice({0.0});
     type("y\r");
-    for (const std::string& entry : c.entries) type(entry + "\r");
-    wait_for_row(26, entry_header);
-    DecodedScreen shown = screen_now();
-    const std::vector<std::string> message =
-        c.duplicate ? std::vector<std::string>{"   Number duplication or non-numbers present!", "   6 unique numbers required."}
-                    : std::vector<std::string>{"   Incorrect number range used!", "   Numbers must be in the range 1 to 49."};
-    EXPECT_EQ(rows_of(shown, 23, 27), (std::vector<std::string>{"", message[0], message[1], entry_header, ""}))
-        << shown.dump();
-    expect_colour(shown, 24, 1, 80, 40);
-    expect_colour(shown, 25, 1, 80, 15);
-    expect_colour(shown, 26, 1, 80, 15);
+    type_entries(c.entries);
+    ScreenTranscript run = answered("y");
+    add_number_entry(run, c.entries);
+    add_rejection(run, c.duplicate ? duplicate_message : range_message);
+    wait_for(run.screen(number_input_column));
     // The new entry works: six valid numbers go on to the search.
-    for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
-    wait_for_text("Draws until match =  1");
+    type_entries(first_draw_entries);
+    wait_for_text(draws_line(1));
     quit_with_q();
 }
 
@@ -206,32 +155,38 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunTest, EntriesReadAsNumbersThroughTheItemRules) {
     start_at_choice({0.0});
     type("y\r");
-    for (const char* entry : {"&H1F", "12abc", "3 4", "1e1", "+5", "\"6\""}) type(std::string(entry) + "\r");
+    type_entries({"&H1F", "12abc", "3 4", "1e1", "+5", "\"6\""});
     wait_for_text("   3 5 6 10 12 31");
-    wait_for_text("Press Q");
+    wait_for_closing_prompt();
     quit_with_q();
 }
 
 TEST_F(RunTest, RejectedAnswersRepeatThePromptOnTheNextLine) {
+    // The choice prompt after each rejected answer, and the last answer typed.
+    const auto answers = [](const std::string& last) {
+        ScreenTranscript run = answered("yes");
+        run.line(1, choice_prompt_text + std::string("y "));
+        run.line(1, choice_prompt_text);
+        run.line(1, choice_prompt_text + std::string("maybe"));
+        run.line(1, choice_prompt_text + last);
+        return run;
+    };
     start_at_choice({0.0});
     type("yes\r");
-    wait_for_row(15, choice_prompt);
+    wait_for_row(15, choice_prompt_text);
     type("y \r");
-    wait_for_row(16, choice_prompt);
+    wait_for_row(16, choice_prompt_text);
     type("\r");
-    wait_for_row(17, choice_prompt);
+    wait_for_row(17, choice_prompt_text);
     // The close box has no effect while the prompt waits.
     click_close_box();
     platform.wait_passes(3);
     type("maybe\r");
-    wait_for_row(18, choice_prompt);
-    EXPECT_EQ(rows_of(screen_now(), 14, 18),
-              (std::vector<std::string>{choice_prompt + " yes", choice_prompt + " y", choice_prompt,
-                                        choice_prompt + " maybe", choice_prompt}));
+    wait_for(answers("").screen(choice_input_column));
     type("Q\r");
     EXPECT_EQ(wait_exit(), 0);
     // Nothing more is printed on the way out.
-    EXPECT_EQ(screen_now().row_text(19), "");
+    EXPECT_TRUE(shows(screen_now(), answers("Q").screen()));
 }
 
 TEST_F(RunTest, AcceptedSpellingsOfYes) {
@@ -239,12 +194,12 @@ TEST_F(RunTest, AcceptedSpellingsOfYes) {
     for (const char* answer : {"Y", "  y", "y,n", "\"y\""}) {
         SCOPED_TRACE(answer);
         type(std::string(answer) + "\r");
-        wait_for_row(15, entry_header);
-        for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
-        wait_for_text("Press Q");
+        wait_for_row(15, entry_header_text);
+        type_entries(first_draw_entries);
+        wait_for_closing_prompt();
         // Any key other than a held Q starts the next run on a clean screen.
         type("x");
-        wait_for_row(14, choice_prompt);
+        wait_for(choice_screen());
     }
     type("q\r");
     EXPECT_EQ(wait_exit(), 0);
@@ -253,20 +208,17 @@ TEST_F(RunTest, AcceptedSpellingsOfYes) {
 TEST_F(RunTest, CapitalNGivesALuckyDip) {
     start_at_choice({short_search_reading, 1.0, 1.0});
     type("N\r");
-    wait_for_row(15, "   'Lucky Dip' = " + numbers_text(lucky_dip_outcome(short_search_reading).pick));
-    wait_for_text("Press Q");
+    wait_for_row(15, lucky_dip_label + shown_numbers(lucky_dip_outcome(short_search_reading).pick));
+    wait_for_closing_prompt();
     quit_with_q();
 }
 
 TEST_F(RunTest, AnotherKeyStartsTheNextRunOnABlankScreenWithTheSameTitle) {
     start_at_choice({0.0});
-    const std::vector<std::string> first_screen = rows_of(screen_now(), 1, 30);
-    type("y\r");
-    for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
-    wait_for_text("Press Q");
+    run_own_numbers();
     type("x");
-    wait_for_row(14, choice_prompt);
-    EXPECT_EQ(rows_of(screen_now(), 1, 30), first_screen);
+    // The same first screen as the first run's (start_at_choice waited for it).
+    wait_for(choice_screen());
     type("q\r");
     EXPECT_EQ(wait_exit(), 0);
 }
@@ -280,31 +232,27 @@ TEST_F(RunTest, EveryRunReseedsFromItsOwnClockReading) {
     clock.on_reading(5, [this] { queue_key(close_request_code); });
     start_at_choice({short_search_reading, 2.0, 3.5, long_search_reading});
     type("n\r");
-    wait_for_row(15, "   'Lucky Dip' = " + numbers_text(lucky_dip_outcome(short_search_reading).pick));
-    wait_for_text("Press Q");
+    wait_for_row(15, lucky_dip_label + shown_numbers(lucky_dip_outcome(short_search_reading).pick));
+    wait_for_closing_prompt();
     type("x");
-    wait_for_row(14, choice_prompt);
+    wait_for_row(choice_row, choice_prompt_text);
     type("n\r");
-    wait_for_row(15, "   'Lucky Dip' = " + numbers_text(lucky_dip_outcome(long_search_reading).pick));
+    wait_for_row(15, lucky_dip_label + shown_numbers(lucky_dip_outcome(long_search_reading).pick));
     EXPECT_EQ(wait_exit(), 0);
 }
 
 TEST_F(RunTest, QuickTapOfQCountsAsAnyOtherKey) {
     start_at_choice({0.0});
-    type("y\r");
-    for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
-    wait_for_text("Press Q");
+    run_own_numbers();
     type("q");  // typed, but not held when the wait ends
-    wait_for_row(14, choice_prompt);
+    wait_for_row(choice_row, choice_prompt_text);
     type("q\r");
     EXPECT_EQ(wait_exit(), 0);
 }
 
 TEST_F(RunTest, CloseBoxAtTheClosingPromptEnds) {
     start_at_choice({0.0});
-    type("y\r");
-    for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
-    wait_for_text("Press Q");
+    run_own_numbers();
     click_close_box();
     EXPECT_EQ(wait_exit(), 0);
 }
@@ -328,23 +276,22 @@ TEST_F(RunTest, CtrlAltF4DuringTheSearchEndsTheProgram) {
     start_at_choice({long_search_reading});
     type("n\r");
     EXPECT_EQ(wait_exit(), 0);
-    EXPECT_EQ(screen_now().row_text(18), "");  // no progress line, no report
+    // No progress line, no report.
+    ScreenTranscript run = answered("n");
+    add_lucky_dip(run, shown_numbers(lucky_dip_outcome(long_search_reading).pick));
+    EXPECT_TRUE(shows(screen_now(), run.screen()));
 }
 
 TEST_F(RunTest, CtrlAltF4AtTheClosingPromptEndsTheProgram) {
     start_at_choice({0.0});
-    type("y\r");
-    for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
-    wait_for_text("Press Q");
+    run_own_numbers();
     press_ctrl_alt_f4(platform);
     EXPECT_EQ(wait_exit(), 0);
 }
 
 TEST_F(RunTest, KeysLeftAtTheEndOfARunAndAQueuedCloseRequestAreDropped) {
     start_at_choice({0.0});
-    type("y\r");
-    for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
-    wait_for_text("Press Q");
+    run_own_numbers();
     {
         // Three keys at once: the first answers the closing prompt; the second
         // and the close request are still queued when the next run starts.
@@ -353,11 +300,11 @@ TEST_F(RunTest, KeysLeftAtTheEndOfARunAndAQueuedCloseRequestAreDropped) {
         screen.key_queue.put_key('q');
         screen.key_queue.put_key(close_request_code);
     }
-    wait_for_row(14, choice_prompt);
+    wait_for_row(choice_row, choice_prompt_text);
     wait_queue_empty();
     type("n\r");
     // The new run goes on: the queued q did not answer its prompt.
-    wait_for_row(14, choice_prompt + " n");
+    wait_for_row(choice_row, choice_prompt_text + std::string("n"));
     click_close_box();
     EXPECT_EQ(wait_exit(), 0);
 }
@@ -371,8 +318,8 @@ TEST_F(RunTest, KeysTypedDuringTheSearchAreTakenAndHaveNoEffect) {
     });
     start_at_choice({long_search_reading});
     type("n\r");
-    wait_for_text("Draws until match =  " + std::to_string(expected.draws));
-    wait_for_text("Press Q");
+    wait_for_text(draws_line(expected.draws));
+    wait_for_closing_prompt();
     // The search took both keys; the closing prompt still waits for one.
     EXPECT_FALSE(screen.key_queue.maybe_waiting());
     platform.wait_passes(3);
@@ -391,9 +338,8 @@ class ReportedTimeTest : public RunTest, public ::testing::WithParamInterface<Ti
 TEST_P(ReportedTimeTest, IsTheSinglePrecisionDifferenceOfTheReadings) {
     const TimeCase& c = GetParam();
     start_at_choice({0.0, c.start, c.end});
-    type("y\r");
-    for (const char* entry : {"15", "17", "27", "32", "37", "48"}) type(std::string(entry) + "\r");
-    wait_for_text(std::string("Time taken = ") + c.shown + " seconds");
+    run_own_numbers();
+    wait_for_text(time_line(c.shown));
     quit_with_q();
 }
 

@@ -1,9 +1,14 @@
 #include "support/program_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "screen/keyboard/key_queue.h"
+#include "support/bounded_wait.h"
+#include "support/program_screens.h"
+#include "support/screen_report.h"
 
 namespace jackpot::testing {
 
@@ -35,10 +40,8 @@ void ProgramTest::start_program() {
 }
 
 int ProgramTest::wait_exit(std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!program_ended()) {
-        if (std::chrono::steady_clock::now() > deadline) fail_hard("the program did not end");
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!wait_until([this] { return program_ended(); }, timeout, std::chrono::milliseconds(5))) {
+        fail_hard("the program did not end");
     }
     program_thread_.join();
     return exit_status_;
@@ -47,25 +50,55 @@ int ProgramTest::wait_exit(std::chrono::seconds timeout) {
 void ProgramTest::fail_hard(const std::string& why) {
     // The program thread cannot be stopped from outside; end the test process
     // with what the screen shows instead of hanging.
-    std::fprintf(stderr, "%s; the screen shows:\n%s\n", why.c_str(), screen_now().dump().c_str());
+    const DecodedScreen shown = screen_now();
+    const std::string file = save_failed_screen(shown, why);
+    std::fprintf(stderr, "%s\nthe screen shows:\n%sthe whole screen: %s\n", why.c_str(),
+                 describe_rows(shown, 1, text_rows).c_str(), file.c_str());
     std::fflush(stderr);
     std::_Exit(1);
 }
 
 void ProgramTest::wait_for(const std::function<bool(const DecodedScreen&)>& predicate, const std::string& what,
                            std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (predicate(screen_now())) return;
-        if (program_ended()) fail_hard("the program ended while waiting for " + what);
-        if (std::chrono::steady_clock::now() > deadline) fail_hard("timed out waiting for " + what);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    switch (wait_until([&] { return predicate(screen_now()); }, [this] { return program_ended(); }, timeout,
+                       std::chrono::milliseconds(5))) {
+    case WaitEnd::condition_met:
+        return;
+    case WaitEnd::stopped:
+        fail_hard("the program ended while waiting for " + what);
+    case WaitEnd::timed_out:
+        fail_hard("timed out waiting for " + what);
     }
 }
 
+void ProgramTest::wait_for(const ExpectedScreen& expected, std::chrono::seconds timeout) {
+    std::optional<std::string> differs;
+    const WaitEnd end = wait_until(
+        [&] {
+            differs = difference(screen_now(), expected);
+            return !differs;
+        },
+        [this] { return program_ended(); }, timeout, std::chrono::milliseconds(5));
+    if (end == WaitEnd::condition_met) return;
+    fail_hard(std::string(end == WaitEnd::stopped ? "the program ended" : "timed out") +
+              " waiting for the expected screen; the last screen looked at differs at " + *differs);
+}
+
 void ProgramTest::wait_for_row(int row, const std::string& text) {
-    wait_for([&](const DecodedScreen& shown) { return shown.row_text(row) == text; },
+    const std::string padded = text + std::string(text_columns - std::min<std::size_t>(text.size(), text_columns), ' ');
+    wait_for([&](const DecodedScreen& shown) { return shown.text(row, 1, text_columns) == padded; },
              "row " + std::to_string(row) + " to show \"" + text + "\"");
+}
+
+int ProgramTest::wait_for_closing_prompt() {
+    int row = 0;
+    wait_for(
+        [&](const DecodedScreen& shown) {
+            row = closing_prompt_row(shown).value_or(0);
+            return row > 0;
+        },
+        "the closing prompt");
+    return row;
 }
 
 int ProgramTest::wait_for_text(const std::string& text) {
@@ -85,11 +118,10 @@ int ProgramTest::wait_for_text(const std::string& text) {
 }
 
 void ProgramTest::wait_queue_empty() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (screen.key_queue.maybe_waiting()) {
-        if (program_ended()) return;
-        if (std::chrono::steady_clock::now() > deadline) fail_hard("the program took no key");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // A program that has ended takes no more keys; that is no failure here.
+    if (wait_until([this] { return !screen.key_queue.maybe_waiting(); }, [this] { return program_ended(); },
+                   std::chrono::seconds(30), std::chrono::milliseconds(2)) == WaitEnd::timed_out) {
+        fail_hard("the program took no key");
     }
 }
 
@@ -115,12 +147,6 @@ void ProgramTest::click_close_box() {
 void ProgramTest::hold_q(bool held) {
     platform.set_key_held(HidKey::q, held);
     platform.wait_passes(2);
-}
-
-std::vector<std::string> rows_of(const DecodedScreen& shown, int first_row, int last_row) {
-    std::vector<std::string> rows;
-    for (int row = first_row; row <= last_row; ++row) rows.push_back(shown.row_text(row));
-    return rows;
 }
 
 }  // namespace jackpot::testing

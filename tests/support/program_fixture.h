@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "random/clock.h"
 #include "random/random_source.h"
@@ -22,6 +21,7 @@
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/screen_decoder.h"
 #include "support/doubles/scripted_clock.h"
+#include "support/expected_screen.h"
 
 namespace jackpot::testing {
 
@@ -41,9 +41,14 @@ protected:
     // screen after the timeout (fatal, as above).
     void wait_for(const std::function<bool(const DecodedScreen&)>& predicate, const std::string& what,
                   std::chrono::seconds timeout = std::chrono::seconds(30));
+    // Until the screen shows `expected`; gives up with the difference.
+    void wait_for(const ExpectedScreen& expected, std::chrono::seconds timeout = std::chrono::seconds(30));
+    // Until row `row` reads `text` from column 1 and blanks after it.
     void wait_for_row(int row, const std::string& text);
     // Waits until some row shows text, and returns that row.
     int wait_for_text(const std::string& text);
+    // Until the closing prompt is on the screen, the whole of it; returns its row.
+    int wait_for_closing_prompt();
 
     // Types the bytes as key codes, one at a time, each once the queue is empty.
     void type(const std::string& bytes);
@@ -55,6 +60,8 @@ protected:
     void hold_q(bool held);
 
     DecodedScreen screen_now() { return decode_screen(screen); }
+    // Ends the test process at once with `why`, the screen, and the file the
+    // whole screen is written to.
     [[noreturn]] void fail_hard(const std::string& why);
 
     HeadlessPlatform platform;
@@ -68,8 +75,5 @@ private:
     std::thread program_thread_;
     std::atomic<int> exit_status_{-1};
 };
-
-// Rows of the decoded screen as text, for comparisons of whole areas.
-std::vector<std::string> rows_of(const DecodedScreen& shown, int first_row, int last_row);
 
 }  // namespace jackpot::testing

@@ -12,14 +12,16 @@
 
 #include "screen/window/screen.h"
 #include "screen/text/text_output.h"
+#include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/screen_decoder.h"
+#include "support/expected_screen.h"
 
 namespace jackpot::testing {
 
 class ScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { screen.open(18, 8, 0, 4, 0); }
+    void SetUp() override { open_program_screen(screen); }
 
     void TearDown() override {
         if (!screen.has_window()) return;

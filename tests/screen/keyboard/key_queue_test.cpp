@@ -179,7 +179,7 @@ TEST_F(KeyQueueTest, KeyIsDownReadsTheHeldKeyTable) {
 TEST(KeyQueueWithoutWindowTest, KeyIsDownGivesZeroWithoutAWindow) {
     HeadlessPlatform platform(true);
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     ASSERT_FALSE(screen.has_window());
     screen.key_state[set1::q] = 1;
     EXPECT_EQ(key_is_down(screen, set1::q), 0);

@@ -198,11 +198,8 @@ TEST_F(LineInputTest, OnlyTheCellsFromThePointOfChangeAreWrittenAgain) {
         set_color(screen, 15);
     });
     EXPECT_EQ(line, "abXcd");
-    const DecodedScreen shown = decoded();
-    EXPECT_EQ(shown.row_text(7), "abXcd");
-    EXPECT_EQ(shown.cell(7, 1).foreground, 40);
-    EXPECT_EQ(shown.cell(7, 2).foreground, 40);
-    for (int column = 3; column <= 5; ++column) EXPECT_EQ(shown.cell(7, column).foreground, 15);
+    EXPECT_TRUE(shows(decoded(), ExpectedScreen{.first_row = 7, .last_row = 7,
+                                                .texts = {{7, 1, "ab", 40}, {7, 3, "Xcd", 15}}}));
 }
 
 TEST_F(LineInputTest, EscAfterALongWrappedLineBlanksItsCellsAndReturnsToItsStart) {
@@ -222,11 +219,9 @@ TEST_F(LineInputTest, EscAfterALongWrappedLineBlanksItsCellsAndReturnsToItsStart
     EXPECT_EQ(before.text(5, 30, 80), typed.substr(0, 51));
     EXPECT_EQ(before.row_text(7), typed.substr(131));
 
-    EXPECT_EQ(after.row_text(5), std::string(29, '>')) << after.dump();
-    EXPECT_EQ(after.row_text(6), "");
-    EXPECT_EQ(after.row_text(7), "");
-    EXPECT_EQ(after.row_text(8), "below");
-    EXPECT_EQ(after.cursor_mark(), (CursorPosition{5, 30}));
+    EXPECT_TRUE(shows(after, ExpectedScreen{.first_row = 5, .last_row = 8,
+                                            .texts = {{5, 1, std::string(29, '>'), 15}, {8, 1, "below", 15}},
+                                            .cursor_mark = CursorPosition{5, 30}}));
     EXPECT_EQ(count_cursor_marks(after), 1);
     EXPECT_EQ(get_cursor(screen), (CursorPosition{5, 30}));
 }
@@ -441,10 +436,9 @@ TEST_F(LineInputTest, ReadLineCarriesOutAPendingLineEndFirst) {
     InputLine line;
     read_line(screen, line, "Again", true, true);
     EXPECT_EQ(line.text, "n");
-    const DecodedScreen shown = decoded();
-    EXPECT_EQ(shown.row_text(28), std::string(80, '='));
-    EXPECT_EQ(shown.row_text(29), "Again? n");
-    EXPECT_EQ(shown.row_text(30), "");
+    EXPECT_TRUE(shows(decoded(), ExpectedScreen{.first_row = 28,
+                                                .texts = {{28, 1, std::string(80, '='), 15},
+                                                          {29, 1, "Again? n", 15}}}));
 }
 
 TEST_F(LineInputTest, APromptEndingInTheBottomRightCellStartsTheInputOnANewRow) {
@@ -457,8 +451,7 @@ TEST_F(LineInputTest, APromptEndingInTheBottomRightCellStartsTheInputOnANewRow) 
     read_line(screen, line, "Play", true, false);  // "Play? " fills columns 75 to 80
     EXPECT_EQ(line.text, "yes");
     const DecodedScreen shown = decoded();
-    EXPECT_EQ(shown.text(29, 75, 80), "Play? ") << shown.dump();
-    EXPECT_EQ(shown.row_text(30), "yes");
+    EXPECT_TRUE(shows(shown, ExpectedScreen{.first_row = 29, .texts = {{29, 75, "Play? ", 15}, {30, 1, "yes", 15}}}));
     EXPECT_EQ(count_cursor_marks(shown), 0);
     EXPECT_EQ(get_cursor(screen), (CursorPosition{30, 4}));
 }

@@ -169,11 +169,10 @@ TEST_F(NumberFormatScreenTest, FixedFieldAfterItsLabelInTheCurrentColour) {
     print_text(screen, " seconds", true);
     print_fixed(screen, "##.##", 99.995f, 1);
     print_fixed(screen, "##.##", 0.5f, 0);
-    testing::DecodedScreen shown = decoded();
-    EXPECT_EQ(shown.row_text(1), "  Time taken =  1.23 seconds");
-    EXPECT_EQ(shown.cell(1, 17).foreground, 21);
-    EXPECT_EQ(shown.row_text(2), "%100.00");
-    EXPECT_EQ(shown.row_text(3), " 0.50");
+    EXPECT_TRUE(shows(decoded(), testing::ExpectedScreen{.last_row = 3,
+                                                         .texts = {{1, 1, "  Time taken =  1.23 seconds", 21},
+                                                                   {2, 1, "%100.00", 21},
+                                                                   {3, 1, " 0.50", 21}}}));
 }
 
 }  // namespace

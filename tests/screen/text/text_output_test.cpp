@@ -26,12 +26,7 @@ void fill_rows(Screen& screen) {
 
 TEST_F(TextOutputTest, TextAfterOpeningStartsTopLeftInWhiteOnBlack) {
     print_text(screen, "ABC", false);
-    DecodedScreen shown = decoded();
-    EXPECT_EQ(shown.row_text(1), "ABC");
-    for (int column = 1; column <= 3; ++column) {
-        EXPECT_EQ(shown.cell(1, column).foreground, 15);
-        EXPECT_EQ(shown.cell(1, column).background, 0);
-    }
+    EXPECT_TRUE(shows(decoded(), ExpectedScreen{.texts = {{1, 1, "ABC", 15}}, .background = 0}));
     EXPECT_EQ(get_cursor(screen), (CursorPosition{1, 4}));
 }
 
@@ -60,11 +55,13 @@ TEST_F(TextOutputTest, NewlineOnTheBottomRowScrollsAtOnce) {
     set_color(screen, 4);
     set_cursor(screen, 30, 5);
     print_newline(screen);
-    DecodedScreen shown = decoded();
-    EXPECT_EQ(shown.row_text(1), "bbb");
-    EXPECT_EQ(shown.row_text(29), std::string(3, static_cast<char>('a' + 29)));
-    EXPECT_EQ(shown.row_text(30), "");
-    EXPECT_EQ(shown.cell(30, 1).background, 0);
+    // Every row has moved up by one; the new bottom row is blank in the
+    // background colour, whatever the colour of text.
+    ExpectedScreen expected;
+    for (int row = 1; row <= 29; ++row) {
+        expected.texts.push_back({row, 1, std::string(3, static_cast<char>('a' + row)), 15});
+    }
+    EXPECT_TRUE(shows(decoded(), expected));
     EXPECT_EQ(get_cursor(screen), (CursorPosition{30, 1}));
 }
 

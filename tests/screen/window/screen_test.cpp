@@ -6,6 +6,7 @@
 
 #include "screen/keyboard/keys.h"
 #include "screen/text/vga_font.h"
+#include "simulation/program.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
@@ -23,7 +24,7 @@ RawEvent event_of(RawEventKind kind, std::string text = {}) {
 TEST(ScreenOpenTest, OpensAWindowTitledAfterTheProgramAndBlank) {
     HeadlessPlatform platform;
     Screen screen(platform);
-    EXPECT_EQ(screen.open(18, 8, 0, 4, 0), 0);
+    EXPECT_EQ(open_program_screen(screen), 0);
     EXPECT_TRUE(screen.has_window());
     EXPECT_TRUE(platform.window_open());
     EXPECT_EQ(platform.title(), program_title());
@@ -43,7 +44,7 @@ TEST(ScreenOpenTest, OpensAWindowTitledAfterTheProgramAndBlank) {
 TEST(ScreenOpenTest, TheFirstFrameShownIsColourZeroInTheDefaultPalette) {
     HeadlessPlatform platform;
     Screen screen(platform);
-    screen.open(18, 8, 0, 4, 0);
+    open_program_screen(screen);
     platform.wait_passes(2);
     const std::vector<ShownBand> bands = platform.shown_bands();
     ASSERT_FALSE(bands.empty());
@@ -62,7 +63,7 @@ TEST(ScreenExitDeathTest, AnExitOnTheWindowThreadEndsWithStatusOne) {
         {
             HeadlessPlatform platform;
             Screen screen(platform);
-            screen.open(18, 8, 0, 4, 0);
+            open_program_screen(screen);
             platform.exit_on_next_poll(0);
             for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         },
@@ -72,7 +73,7 @@ TEST(ScreenExitDeathTest, AnExitOnTheWindowThreadEndsWithStatusOne) {
 TEST(ScreenOpenTest, UnknownModeGivesOneAndOpensNothing) {
     HeadlessPlatform platform;
     Screen screen(platform);
-    EXPECT_EQ(screen.open(99, 8, 0, 4, 0), 1);
+    EXPECT_EQ(open_screen(screen, {.mode = 99}), 1);
     EXPECT_FALSE(screen.has_window());
     EXPECT_FALSE(platform.window_open());
 }
@@ -84,7 +85,7 @@ TEST(ScreenOpenTest, DepthAndPagesFollowTheModeRules) {
     for (const Case& c : {Case{32, 2, 32, 2}, Case{12, -1, 8, 1}, Case{16, 0, 16, 1}}) {
         HeadlessPlatform platform;
         Screen screen(platform);
-        screen.open(18, c.depth, c.pages, 4, 0);
+        open_screen(screen, {.depth = c.depth, .pages = c.pages});
         EXPECT_EQ(screen.depth, c.expected_depth);
         EXPECT_EQ(screen.pages, c.expected_pages);
     }
@@ -93,7 +94,7 @@ TEST(ScreenOpenTest, DepthAndPagesFollowTheModeRules) {
 TEST(ScreenOpenTest, WithoutADisplayStillReturnsZeroButHasNoWindow) {
     HeadlessPlatform platform(/*fail_open=*/true);
     Screen screen(platform);
-    EXPECT_EQ(screen.open(18, 8, 0, 4, 0), 0);
+    EXPECT_EQ(open_program_screen(screen), 0);
     EXPECT_FALSE(screen.has_window());
     EXPECT_FALSE(screen.open_error().empty());
     EXPECT_EQ(key_is_down(screen, set1::q), 0);
