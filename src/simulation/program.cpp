@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "screen/keyboard/key_queue.h"
-#include "screen/window/screen.h"
 #include "screen/text/text_output.h"
+#include "screen/window/screen.h"
 #include "simulation/jackpot_search.h"
 #include "simulation/play_dialogue.h"
 #include "simulation/program.h"

@@ -42,11 +42,10 @@ TEST_F(ServerEndTest, AtTheChoicePromptEndsWithStatus1AndOneLine) {
 TEST_F(ServerEndTest, DuringTheSearchEndsWithStatus1AndOneLine) {
     ASSERT_TRUE(wait_for_choice_screen(app));
     app.type("n\n");
-    // The server ends as soon as the random pick shows; should the search
-    // have found its match by then, the closing prompt meets the loss instead.
-    ASSERT_TRUE(app.wait_for_screen(
-        [](const testing::DecodedScreen& s) { return s.text(choice_row + 1, 1, 17) == lucky_dip_label; },
-        "the random pick on row 15"));
+    // The server ends as soon as the random pick shows, as a rule while the
+    // search runs; should the search have found its match by then, the
+    // closing prompt meets the loss instead.
+    ASSERT_TRUE(wait_for_random_pick_or_closing_prompt(app));
     desktop->kill_server();
     EXPECT_TRUE(ends_for_the_lost_display(app));
 }

@@ -15,9 +15,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "national_keys.h"
 #include "screen/window/screen.h"
 #include "screen/window/vga_palette.h"
-#include "national_keys.h"
 #include "support/bounded_wait.h"
 #include "support/screen_report.h"
 #include "test_desktop.h"

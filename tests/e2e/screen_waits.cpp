@@ -3,6 +3,8 @@
 // its form, and then expected wherever the title screen is.
 #include "screen_waits.h"
 
+#include <string_view>
+
 #include "screen/window/screen.h"
 
 namespace jackpot::e2e {
@@ -39,6 +41,19 @@ std::string shown_web_address(JackpotApp& app) {
     const auto title = wait_for_title_screen(app);
     if (!title) return title;
     return app.wait_for(choice_screen(shown_web_address(app)));
+}
+
+::testing::AssertionResult wait_for_random_pick_or_closing_prompt(JackpotApp& app) {
+    return app.wait_for_screen(
+        [](const testing::DecodedScreen& s) {
+            for (int row = 1; row <= text_rows; ++row) {
+                if (s.text(row, 1, static_cast<int>(std::string_view(lucky_dip_label).size())) == lucky_dip_label) {
+                    return true;
+                }
+            }
+            return closing_prompt_row(s).has_value();
+        },
+        "the random pick or the closing prompt");
 }
 
 ::testing::AssertionResult wait_for_closing_prompt(JackpotApp& app, std::chrono::milliseconds timeout) {

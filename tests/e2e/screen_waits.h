@@ -54,6 +54,11 @@ using testing::title_screen;
 // it now (row 4, columns 38 to 52).
 std::string shown_web_address(JackpotApp& app);
 
+// After the answer n: waits until the random pick is on the screen, on any
+// row (the search's progress lines scroll it up, a long way in a fast search),
+// or the closing prompt is, when the search has already found its match.
+::testing::AssertionResult wait_for_random_pick_or_closing_prompt(JackpotApp& app);
+
 // Waits until the closing prompt is on the screen; a search takes a random
 // number of draws, so the default wait is long.
 inline constexpr auto search_wait = std::chrono::seconds(120);

@@ -192,9 +192,7 @@ TEST_F(WindowTest, CloseBoxWhileTheChoicePromptWaitsHasNoEffect) {
 TEST_F(WindowTest, CloseBoxDuringTheSearchEndsTheProgramWithStatus0) {
     ASSERT_TRUE(app.wait_for_row(choice_row, choice_prompt_text));
     app.type("n\n");
-    ASSERT_TRUE(app.wait_for_screen(
-        [](const testing::DecodedScreen& s) { return s.text(choice_row + 1, 1, 17) == lucky_dip_label; },
-        "the random pick on row 15"));
+    ASSERT_TRUE(wait_for_random_pick_or_closing_prompt(app));
 
     // The search polls for the click after every draw; should the search have
     // found its match already, the closing prompt takes the click as its key

@@ -21,11 +21,11 @@
 
 #include "screen/keyboard/key_queue.h"
 #include "screen/keyboard/keys.h"
-#include "screen/text/line_input.h"
 #include "screen/platform/platform.h"
-#include "screen/window/screen.h"
+#include "screen/text/line_input.h"
 #include "screen/text/text_output.h"
 #include "screen/text/vga_font.h"
+#include "screen/window/screen.h"
 
 namespace {
 

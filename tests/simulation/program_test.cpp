@@ -321,7 +321,7 @@ TEST_F(RunTest, KeysTypedDuringTheSearchAreTakenAndHaveNoEffect) {
     wait_for_text(draws_line(expected.draws));
     wait_for_closing_prompt();
     // The search took both keys; the closing prompt still waits for one.
-    EXPECT_FALSE(screen.key_queue.maybe_waiting());
+    EXPECT_FALSE(screen.key_maybe_waiting());
     platform.wait_passes(3);
     EXPECT_FALSE(program_ended());
     quit_with_q();

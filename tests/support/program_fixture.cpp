@@ -119,7 +119,7 @@ int ProgramTest::wait_for_text(const std::string& text) {
 
 void ProgramTest::wait_queue_empty() {
     // A program that has ended takes no more keys; that is no failure here.
-    if (wait_until([this] { return !screen.key_queue.maybe_waiting(); }, [this] { return program_ended(); },
+    if (wait_until([this] { return !screen.key_maybe_waiting(); }, [this] { return program_ended(); },
                    std::chrono::seconds(30), std::chrono::milliseconds(2)) == WaitEnd::timed_out) {
         fail_hard("the program took no key");
     }

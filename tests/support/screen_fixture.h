@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/window/screen.h"
 #include "screen/text/text_output.h"
+#include "screen/window/screen.h"
 #include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/screen_decoder.h"

@@ -10,8 +10,8 @@
 #include <array>
 #include <cstring>
 
-#include "screen/window/screen.h"
 #include "screen/text/vga_font.h"
+#include "screen/window/screen.h"
 
 namespace jackpot {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/window/screen.h"
 #include "screen/text/text_output.h"
+#include "screen/window/screen.h"
 
 namespace jackpot::testing {
 
