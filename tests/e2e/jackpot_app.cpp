@@ -77,24 +77,25 @@ std::string seconds(std::chrono::milliseconds duration) {
 
 }  // namespace
 
+ProgramCommand built_program() { return {JACKPOT_BINARY}; }
+
 JackpotApp::JackpotApp() : JackpotApp(TestDesktop::get()) {}
 
-JackpotApp::JackpotApp(TestDesktop& desktop) {
+JackpotApp::JackpotApp(TestDesktop& desktop, ProgramCommand program) {
     display_ = desktop.display();
     tool_environment_ = desktop.tool_environment();
-    start(desktop.environment());
+    start(program, desktop.environment());
 }
 
-JackpotApp::JackpotApp(const EnvironmentChanges& environment) { start(environment); }
+JackpotApp::JackpotApp(const EnvironmentChanges& environment) { start(built_program(), environment); }
 
 JackpotApp::~JackpotApp() {
     if (process_) process_->stop(SIGKILL, kill_grace);
 }
 
-void JackpotApp::start(const EnvironmentChanges& environment) {
+void JackpotApp::start(const ProgramCommand& program, const EnvironmentChanges& environment) {
     environment_ = environment;
-    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{JACKPOT_BINARY}, environment_,
-                                              scratch_.path(), "jackpot");
+    process_ = std::make_unique<ChildProcess>(program, environment_, scratch_.path(), "jackpot");
 }
 
 Display* JackpotApp::display() const {

@@ -35,13 +35,20 @@ class TestDesktop;
 inline constexpr auto default_wait = std::chrono::seconds(10);
 inline constexpr auto default_exit_wait = std::chrono::seconds(5);
 
+// The command that starts the program under test: the program file and its
+// arguments.
+using ProgramCommand = std::vector<std::string>;
+
+// The program this build made.
+ProgramCommand built_program();
+
 class JackpotApp {
 public:
     // Starts the program on the test desktop (starting the desktop first if
     // need be). Its window is looked for by wait_for_window.
     JackpotApp();
-    // Starts the program on `desktop`, which must outlive it.
-    explicit JackpotApp(TestDesktop& desktop);
+    // Starts `program` on `desktop`, which must outlive it.
+    explicit JackpotApp(TestDesktop& desktop, ProgramCommand program = built_program());
     // Starts the program with the test process's environment changed by
     // `environment`, not on the test desktop (e.g. without a display). The
     // window operations are not available.
@@ -121,7 +128,7 @@ public:
     std::string stderr_text() const { return process_->stderr_text(); }
 
 private:
-    void start(const EnvironmentChanges& environment);
+    void start(const ProgramCommand& program, const EnvironmentChanges& environment);
     std::optional<XWindow> find_window();
     void wait_for_focus();
     void run_xdotool(std::vector<std::string> arguments);

@@ -32,13 +32,6 @@ protected:
     std::string web_address;
 };
 
-// Waits until the row below the choice prompt shows `label` from column 1
-// (the rest of the row is not looked at).
-::testing::AssertionResult wait_for_row_start(JackpotApp& app, int row, const std::string& label) {
-    return app.wait_for_screen(
-        [&](const testing::DecodedScreen& s) { return s.text(row, 1, static_cast<int>(label.size())) == label; },
-        "row " + std::to_string(row) + " starting with \"" + label + "\"");
-}
 
 // What an answer to the choice prompt leads to.
 enum class Outcome { asked_again, own_numbers, random_pick };
@@ -66,8 +59,9 @@ TEST_P(ChoiceAnswerTest, LeadsWhereItShould) {
         EXPECT_TRUE(app.wait_for(expected.screen(number_input_column)));
         break;
     case Outcome::random_pick:
-        // The search starts at once; its own tests look at it.
-        EXPECT_TRUE(wait_for_row_start(app, choice_row + 1, lucky_dip_label));
+        // The search starts at once; its own tests look at it. A fast one
+        // scrolls the pick up, or has ended, before the window is read.
+        EXPECT_TRUE(wait_for_random_pick_or_closing_prompt(app));
         app.close_box();
         EXPECT_TRUE(app.exits_with(0));
         break;

@@ -20,6 +20,7 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #endif
 
 #include <algorithm>
@@ -29,6 +30,12 @@
 #include <cstring>
 #include <iterator>
 #include <vector>
+
+#include "screen/platform/program_icon.h"
+
+#ifndef JACKPOT_WINDOW_CLASS
+#error "JACKPOT_WINDOW_CLASS must name the window's class, as the desktop entry does"
+#endif
 
 namespace jackpot {
 
@@ -110,27 +117,6 @@ static_assert(platform_key_count == SDL_NUM_SCANCODES);
 
 constexpr int audio_rate = 44100;
 
-// The program's icon, in the two sizes desktops ask for.
-constexpr int small_icon_size = 16;
-constexpr int large_icon_size = 32;
-
-// The icon's picture: a white lottery ball with a red band on blue, as
-// 0xAARRGGBB pixels, row after row.
-std::vector<Uint32> icon_pixels(int size) {
-    std::vector<Uint32> pixels(static_cast<std::size_t>(size) * size);
-    const double centre = (size - 1) / 2.0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            Uint32 colour = 0xff0000aa;
-            if (std::hypot(x - centre, y - centre) <= size / 2.0 - 1) {
-                colour = std::abs(y - centre) < size / 8.0 ? 0xffff0000 : 0xffffffff;
-            }
-            pixels[static_cast<std::size_t>(y) * size + x] = colour;
-        }
-    }
-    return pixels;
-}
-
 #if defined(SDL_VIDEO_DRIVER_X11)
 // Xlib's default handlers print several lines and call exit(), which would run
 // the exit handlers on the window thread while the program thread goes on.
@@ -173,7 +159,7 @@ bool find_x11_window(SDL_Window* window, Display*& display, ::Window& x_window) 
 #endif
 
 void set_icon(SDL_Window* window) {
-    std::vector<Uint32> pixels = icon_pixels(large_icon_size);
+    std::vector<std::uint32_t> pixels = program_icon(large_icon_size);
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), large_icon_size, large_icon_size, 32,
                                                            large_icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) return;
@@ -188,12 +174,29 @@ void set_icon(SDL_Window* window) {
     for (int size : {small_icon_size, large_icon_size}) {
         property.push_back(static_cast<unsigned long>(size));
         property.push_back(static_cast<unsigned long>(size));
-        for (Uint32 pixel : icon_pixels(size)) property.push_back(pixel);
+        for (std::uint32_t pixel : program_icon(size)) property.push_back(pixel);
     }
     const Atom icon_atom = XInternAtom(display, "_NET_WM_ICON", False);
     XChangeProperty(display, x_window, icon_atom, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(property.data()), static_cast<int>(property.size()));
     XFlush(display);
+#endif
+}
+
+// The window's class, which desktops match with the launcher that started it
+// (the StartupWMClass of the installed desktop entry): the same whatever the
+// program file is called.
+void set_window_class(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window x_window = 0;
+    if (!find_x11_window(window, display, x_window)) return;
+    std::string name = JACKPOT_WINDOW_CLASS;
+    XClassHint hint{name.data(), name.data()};
+    XSetClassHint(display, x_window, &hint);
+    XFlush(display);
+#else
+    (void)window;
 #endif
 }
 
@@ -358,6 +361,7 @@ bool SdlPlatform::open_window(const std::string& title, int width, int height, c
     set_palette(palette);
     SDL_SetWindowMinimumSize(s.window, width, height);
     SDL_SetWindowMaximumSize(s.window, width, height);
+    set_window_class(s.window);
     ask_for_fixed_frame(s.window);
     set_icon(s.window);
     s.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
