@@ -3,6 +3,8 @@
 // can drift from them:
 //
 //     make_icon_files png <size> <file>   a PNG of the icon at size by size
+//     make_icon_files ico <file>          a Windows icon with the 16- and
+//                                         32-pixel pictures, for the executable
 //
 // The PNG is written with stored (uncompressed) deflate blocks: every reader
 // takes it, and the tool needs no library.
@@ -100,24 +102,83 @@ Bytes icon_png(int size) {
     return png;
 }
 
+void put_u16_little(Bytes& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xff));
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
+}
+
+void put_u32_little(Bytes& out, std::uint32_t value) {
+    put_u16_little(out, value & 0xffff);
+    put_u16_little(out, value >> 16);
+}
+
+// One icon image as Windows keeps it: a 32-bit bottom-up bitmap (blue, green,
+// red, alpha) of twice the height, the colour rows then an all-clear mask.
+Bytes icon_bitmap(int size) {
+    const std::vector<std::uint32_t> pixels = jackpot::program_icon(size);
+    Bytes bitmap;
+    put_u32_little(bitmap, 40);  // header size
+    put_u32_little(bitmap, static_cast<std::uint32_t>(size));
+    put_u32_little(bitmap, static_cast<std::uint32_t>(2 * size));
+    put_u16_little(bitmap, 1);   // planes
+    put_u16_little(bitmap, 32);  // bits per pixel
+    for (int i = 0; i < 6; ++i) put_u32_little(bitmap, 0);  // no compression, sizes, colours
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x) put_u32_little(bitmap, pixels[static_cast<std::size_t>(y) * size + x]);
+    }
+    const std::size_t mask_row = static_cast<std::size_t>((size + 31) / 32) * 4;
+    bitmap.insert(bitmap.end(), mask_row * static_cast<std::size_t>(size), 0);
+    return bitmap;
+}
+
+// A .ico file with the window's two sizes.
+Bytes icon_file() {
+    const int sizes[] = {jackpot::small_icon_size, jackpot::large_icon_size};
+    std::vector<Bytes> images;
+    for (int size : sizes) images.push_back(icon_bitmap(size));
+    Bytes ico;
+    put_u16_little(ico, 0);
+    put_u16_little(ico, 1);  // an icon
+    put_u16_little(ico, static_cast<std::uint32_t>(images.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        ico.push_back(static_cast<std::uint8_t>(sizes[i]));
+        ico.push_back(static_cast<std::uint8_t>(sizes[i]));
+        ico.push_back(0);  // no palette
+        ico.push_back(0);
+        put_u16_little(ico, 1);   // planes
+        put_u16_little(ico, 32);  // bits per pixel
+        put_u32_little(ico, static_cast<std::uint32_t>(images[i].size()));
+        put_u32_little(ico, offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const Bytes& image : images) ico.insert(ico.end(), image.begin(), image.end());
+    return ico;
+}
+
 int usage() {
-    std::fputs("usage: make_icon_files png <size> <file>\n", stderr);
+    std::fputs("usage: make_icon_files png <size> <file> | ico <file>\n", stderr);
     return 2;
+}
+
+int write_file(const char* path, const Bytes& data) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "make_icon_files: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::string(argv[1]) != "png") return usage();
+    const std::string kind = argc > 1 ? argv[1] : "";
+    if (kind == "ico" && argc == 3) return write_file(argv[2], icon_file());
+    if (kind != "png" || argc != 4) return usage();
     const int size = std::atoi(argv[2]);
     if (size < 1 || size > 1024) return usage();
-    const Bytes data = icon_png(size);
-    std::ofstream out(argv[3], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "make_icon_files: cannot write %s\n", argv[3]);
-        return 1;
-    }
-    return 0;
+    return write_file(argv[3], icon_png(size));
 }

@@ -15,9 +15,10 @@ public:
     virtual double clock_seconds() = 0;
 };
 
-// The Linux monotonic clock stands in for the performance counter, with a
-// millisecond tick count as the fallback when the counter is unavailable. The
-// first call fixes the mode for the life of the object.
+// The system's performance counter, with its millisecond tick count as the
+// fallback when there is no counter (the operating system's calls are in the
+// platform layer, screen/platform/os.h). The first call fixes the mode for the
+// life of the object.
 class SystemClock : public Clock {
 public:
     enum class ClockMode { undecided, tick_count, performance_counter };
@@ -28,12 +29,6 @@ public:
     // Seconds per counter tick: 1 / frequency, computed once.
     double counter_period = 0.0;
 
-    // The platform calls, under the names the clock is built around.
-    // Ticks per second of the counter, 0 when there is none.
-    static std::int64_t query_performance_frequency();
-    static std::int64_t query_performance_counter();
-    // Milliseconds since the system started, modulo 2^32.
-    static std::uint32_t get_tick_count();
 };
 
 }  // namespace jackpot

@@ -119,24 +119,6 @@ std::optional<std::vector<std::uint32_t>> stored_png_pixels(const std::string& p
     return pixels;
 }
 
-// The icon of one size that the window carries in _NET_WM_ICON.
-std::optional<std::vector<std::uint32_t>> window_icon(XDisplay* display, XWindow window, int size) {
-    const auto property = long_property(display, window, "_NET_WM_ICON", "CARDINAL");
-    if (!property) return std::nullopt;
-    for (std::size_t at = 0; at + 2 <= property->size();) {
-        const auto width = (*property)[at];
-        const auto height = (*property)[at + 1];
-        const std::size_t count = width * height;
-        if (static_cast<int>(width) == size && static_cast<int>(height) == size && at + 2 + count <= property->size()) {
-            std::vector<std::uint32_t> pixels;
-            for (std::size_t i = 0; i < count; ++i) pixels.push_back(static_cast<std::uint32_t>((*property)[at + 2 + i]));
-            return pixels;
-        }
-        at += 2 + count;
-    }
-    return std::nullopt;
-}
-
 class InstalledProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {

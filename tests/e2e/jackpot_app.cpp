@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <bit>
 #include <sstream>
 #include <stdexcept>
@@ -77,7 +78,15 @@ std::string seconds(std::chrono::milliseconds duration) {
 
 }  // namespace
 
-ProgramCommand built_program() { return {JACKPOT_BINARY}; }
+ProgramCommand built_program() {
+    // Another build of the program may stand in, with the launcher it needs:
+    // jackpot.exe under Wine.
+    const char* program = std::getenv("JACKPOT_E2E_PROGRAM");
+    if (program == nullptr || *program == '\0') return {JACKPOT_BINARY};
+    const char* launcher = std::getenv("JACKPOT_E2E_LAUNCHER");
+    if (launcher == nullptr || *launcher == '\0') return {program};
+    return {launcher, program};
+}
 
 JackpotApp::JackpotApp() : JackpotApp(TestDesktop::get()) {}
 

@@ -39,7 +39,9 @@ inline constexpr auto default_exit_wait = std::chrono::seconds(5);
 // arguments.
 using ProgramCommand = std::vector<std::string>;
 
-// The program this build made.
+// The program under test: the one this build made; or, when the environment
+// names one in JACKPOT_E2E_PROGRAM, that one, started through
+// JACKPOT_E2E_LAUNCHER when that is set (jackpot.exe under Wine).
 ProgramCommand built_program();
 
 class JackpotApp {

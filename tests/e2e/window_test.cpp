@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "jackpot_app.h"
+#include "screen/platform/program_icon.h"
 #include "screen_waits.h"
 #include "support/bounded_wait.h"
 #include "test_desktop.h"
@@ -147,6 +148,15 @@ TEST_F(WindowTest, IsCentredOnTheDesktop) {
 }
 
 TEST_F(WindowTest, ShowsTheTitleScreen) { EXPECT_TRUE(wait_for_title_screen(app)); }
+
+// The window carries the program's own icon, in the two sizes desktops show.
+TEST_F(WindowTest, CarriesTheProgramsIconInBothSizes) {
+    for (int size : {small_icon_size, large_icon_size}) {
+        const auto icon = window_icon(app.display(), app.window(), size);
+        ASSERT_TRUE(icon) << "no " << size << "-pixel icon";
+        EXPECT_TRUE(*icon == program_icon(size)) << "the " << size << "-pixel icon is not the program's";
+    }
+}
 
 std::string file_text(const std::string& path) {
     std::ifstream in(path);

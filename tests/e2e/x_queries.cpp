@@ -186,4 +186,23 @@ std::string describe(const Rectangle& area) {
            ", " + std::to_string(area.y) + ")";
 }
 
+std::optional<std::vector<std::uint32_t>> window_icon(Display* display, Window window, int size) {
+    const auto property = long_property(display, window, "_NET_WM_ICON", "CARDINAL");
+    if (!property) return std::nullopt;
+    // Images one after the other: width, height, then the pixels.
+    for (std::size_t at = 0; at + 2 <= property->size();) {
+        const std::size_t width = (*property)[at];
+        const std::size_t height = (*property)[at + 1];
+        const std::size_t count = width * height;
+        if (at + 2 + count > property->size()) break;
+        if (width == static_cast<std::size_t>(size) && height == static_cast<std::size_t>(size)) {
+            std::vector<std::uint32_t> pixels;
+            for (std::size_t i = 0; i < count; ++i) pixels.push_back(static_cast<std::uint32_t>((*property)[at + 2 + i]));
+            return pixels;
+        }
+        at += 2 + count;
+    }
+    return std::nullopt;
+}
+
 }  // namespace jackpot::e2e

@@ -6,6 +6,7 @@
 // a source file that needs Xlib includes it after everything else.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +61,10 @@ std::optional<SizeLimits> size_limits(XDisplay* display, XWindow window);
 // Asks the window manager to add (or remove) up to two _NET_WM_STATE states,
 // as a pager or a click on a title bar button would.
 void request_state(XDisplay* display, XWindow window, bool add, const char* first, const char* second = nullptr);
+
+// The icon of `size` by `size` pixels that the window carries in
+// _NET_WM_ICON, each pixel 0xAARRGGBB; std::nullopt when it carries none.
+std::optional<std::vector<std::uint32_t>> window_icon(XDisplay* display, XWindow window, int size);
 
 // The window that has the keyboard focus.
 XWindow input_focus(XDisplay* display);

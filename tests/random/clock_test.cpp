@@ -1,6 +1,7 @@
 // The system clock: its mode fixed by the first reading, the counter period, and
 // readings taken from the counter's own origin; and the test clock that the other
-// tests seed the random source through.
+// tests seed the random source through. What the counters themselves are on
+// each system is tested with the operating system's calls (tests/screen/platform).
 #include "random/clock.h"
 
 #include <gtest/gtest.h>
@@ -8,55 +9,33 @@
 #include <cmath>
 #include <cstdint>
 
-#include <time.h>
-
 #include "random/random_source.h"
+#include "screen/platform/os.h"
 #include "support/doubles/scripted_clock.h"
 
 namespace jackpot {
 namespace {
-
-double monotonic_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
-std::int64_t monotonic_nanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 TEST(SystemClockTest, FirstReadingFixesThePerformanceCounterMode) {
     SystemClock clock;
     EXPECT_EQ(clock.clock_mode, SystemClock::ClockMode::undecided);
     clock.clock_seconds();
     ASSERT_EQ(clock.clock_mode, SystemClock::ClockMode::performance_counter);
-    EXPECT_EQ(clock.counter_period, 1.0 / 1e9);
-}
-
-// The counter counts nanoseconds at a frequency of 1,000,000,000 whatever
-// resolution the kernel reports, so readings never step in coarser units
-// than the monotonic clock itself.
-TEST(SystemClockTest, TheCounterIsTheMonotonicClockInNanoseconds) {
-    EXPECT_EQ(SystemClock::query_performance_frequency(), 1'000'000'000);
-    const std::int64_t before = monotonic_nanoseconds();
-    const std::int64_t counter = SystemClock::query_performance_counter();
-    const std::int64_t after = monotonic_nanoseconds();
-    EXPECT_GE(counter, before);
-    EXPECT_LE(counter, after);
+    const std::int64_t frequency = os::query_performance_frequency();
+    ASSERT_GT(frequency, 0);
+    EXPECT_EQ(clock.counter_period, 1.0 / static_cast<double>(frequency));
 }
 
 TEST(SystemClockTest, ReadingsAreTheCounterTimesItsPeriodWithoutAStartOffset) {
     SystemClock clock;
-    const double before = monotonic_seconds();
+    clock.clock_seconds();
+    const std::int64_t before = os::query_performance_counter();
     const double reading = clock.clock_seconds();
-    const double after = monotonic_seconds();
+    const std::int64_t after = os::query_performance_counter();
     // The counter's own origin (system start), not the program's: the reading
-    // lies with the raw monotonic time, within the counter's resolution.
-    EXPECT_GE(reading, before - 1e-6);
-    EXPECT_LE(reading, after + 1e-6);
+    // is the raw counter times the period.
+    EXPECT_GE(reading, static_cast<double>(before) * clock.counter_period);
+    EXPECT_LE(reading, static_cast<double>(after) * clock.counter_period);
     EXPECT_GE(clock.clock_seconds(), reading);
 }
 
@@ -66,16 +45,10 @@ TEST(SystemClockTest, ModeStaysOnceFixed) {
     const double reading = clock.clock_seconds();
     EXPECT_EQ(clock.clock_mode, SystemClock::ClockMode::tick_count);
     EXPECT_EQ(clock.counter_period, 0.0);
-    // Whole milliseconds.
+    // Whole milliseconds of the tick count.
     EXPECT_EQ(reading, static_cast<double>(static_cast<std::uint32_t>(std::llround(reading * 1000.0))) * 0.001);
-}
-
-TEST(SystemClockTest, TickCountIsMillisecondsSinceSystemStart) {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const std::uint64_t milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000u + now.tv_nsec / 1'000'000;
-    const std::uint32_t ticks = SystemClock::get_tick_count();
-    EXPECT_LE(static_cast<std::uint32_t>(ticks - static_cast<std::uint32_t>(milliseconds)), 1000u);
+    const std::uint32_t ticks = os::get_tick_count();
+    EXPECT_LE(static_cast<std::uint32_t>(ticks - static_cast<std::uint32_t>(std::llround(reading * 1000.0))), 1000u);
 }
 
 TEST(ClockSeedTest, AReadingOfOneSecondTimesFiveThousandSeedsWithWordFiveThousand) {

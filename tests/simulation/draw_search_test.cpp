@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,11 @@ bool holds(const Ticket& ticket, std::int32_t number) {
 // chosen to hold 1, 49 or both; with and without a Lucky Dip first.
 TEST(DifferentialDrawSearch, SameCountsAndStateAsTheLiteralSearchOverManySeeds) {
     const std::vector<SearchKernel> kernels = supported_kernels();
+    // Which kernels this processor (and system) let the test compare.
+    std::string names;
+    for (SearchKernel kernel : kernels) names += (names.empty() ? "" : " ") + kernel_name(kernel);
+    std::cout << "kernels compared: " << names << std::endl;
+    RecordProperty("kernels", names);
     RandomSource chooser = seeded(99.0);
     int with_one = 0;
     int with_forty_nine = 0;

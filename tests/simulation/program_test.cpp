@@ -350,5 +350,24 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{5000000.3, 5000001.1, " 0.50"}, TimeCase{5000000.0, 5000000.2, " 0.00"},
         TimeCase{100.0, 101.234, " 1.23"}, TimeCase{0.0, 99.995, "%100.00"}, TimeCase{3.5, 2.0, "-1.50"}));
 
+// Where no window can be opened, no key can ever arrive: the program says why
+// on one line of stderr and ends with status 1 instead of waiting for ever.
+TEST(RunProgramTest, WithoutAWindowSaysWhyOnOneLineAndEndsWithStatus1) {
+    HeadlessPlatform platform(/*fail_open=*/true);
+    Screen screen(platform);
+    ScriptedClock clock;
+    RandomSource random;
+    Program program(screen, random, clock, [](int status) { throw status; });
+    ::testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+        run_program(program);
+    } catch (int exit_status) {
+        status = exit_status;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "jackpot: cannot open the window: no display in this test\n");
+}
+
 }  // namespace
 }  // namespace jackpot::testing

@@ -18,6 +18,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -29,12 +32,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/platform/program_icon.h"
 
 #ifndef JACKPOT_WINDOW_CLASS
 #error "JACKPOT_WINDOW_CLASS must name the window's class, as the desktop entry does"
+#endif
+#if defined(_WIN32) && !defined(JACKPOT_ICON_RESOURCE)
+#error "JACKPOT_ICON_RESOURCE must name the executable's icon resource"
 #endif
 
 namespace jackpot {
@@ -158,7 +167,24 @@ bool find_x11_window(SDL_Window* window, Display*& display, ::Window& x_window) 
 }
 #endif
 
+// The window's icon in both sizes. On Windows they are the two pictures of the
+// executable's own icon resource (which the window class also takes, see the
+// hints in open_window), each given to the window in its size; elsewhere the
+// pictures are handed over here.
 void set_icon(SDL_Window* window) {
+#if defined(_WIN32)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WINDOWS) return;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const std::pair<int, WPARAM> icons[] = {{small_icon_size, ICON_SMALL}, {large_icon_size, ICON_BIG}};
+    for (const auto& [size, which] : icons) {
+        // Shared: the system keeps the icon, whose size is one of its own.
+        const HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(JACKPOT_ICON_RESOURCE), IMAGE_ICON, size, size,
+                                       LR_DEFAULTCOLOR | LR_SHARED);
+        if (icon != nullptr) SendMessageW(info.info.win.window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+    }
+#else
     std::vector<std::uint32_t> pixels = program_icon(large_icon_size);
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), large_icon_size, large_icon_size, 32,
                                                            large_icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -180,6 +206,7 @@ void set_icon(SDL_Window* window) {
     XChangeProperty(display, x_window, icon_atom, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(property.data()), static_cast<int>(property.size()));
     XFlush(display);
+#endif
 #endif
 }
 
@@ -345,6 +372,12 @@ bool SdlPlatform::open_window(const std::string& title, int width, int height, c
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
     // The window surface is plain pixels in memory, not an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if defined(_WIN32)
+    // The window's large and small icons: the executable's icon resource.
+    const std::string icon_resource = std::to_string(JACKPOT_ICON_RESOURCE);
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, icon_resource.c_str());
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, icon_resource.c_str());
+#endif
     if (!start_video(s.error)) return false;
     s.video_started = true;
     s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -520,7 +553,7 @@ void SdlPlatform::beep(int frequency_hz, int duration_ms) {
     if (s.audio == 0) return;
     const int samples = audio_rate * duration_ms / 1000;
     s.tone.resize(static_cast<std::size_t>(samples));
-    const double step = 2.0 * M_PI * frequency_hz / audio_rate;
+    const double step = 2.0 * std::numbers::pi * frequency_hz / audio_rate;
     for (int i = 0; i < samples; ++i) s.tone[i] = static_cast<Sint16>(8000 * std::sin(step * i));
     SDL_QueueAudio(s.audio, s.tone.data(), static_cast<Uint32>(samples * sizeof(Sint16)));
 }

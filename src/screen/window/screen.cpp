@@ -3,13 +3,11 @@
 // the window go. Also the screen lock, which both threads take.
 #include "screen/window/screen.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "screen/platform/os.h"
 #include "screen/window/window_loop.h"
 
 namespace jackpot {
@@ -129,15 +127,14 @@ void Screen::unlock(int first_row, int last_row) {
     mutex_.unlock();
 }
 
-std::string program_title() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string name = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "jackpot";
-    std::size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
+std::string title_from_path(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    const std::size_t dot = path.find_last_of('.');
+    if (dot != std::string_view::npos) path = path.substr(0, dot);
+    return path.empty() ? std::string(fallback_title) : std::string(path);
 }
+
+std::string program_title() { return title_from_path(os::running_program_path()); }
 
 }  // namespace jackpot

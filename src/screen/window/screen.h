@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <future>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "screen/keyboard/key_queue.h"
@@ -128,8 +129,12 @@ private:
     Screen& screen_;
 };
 
-// The window title for the running program: its file name without directory and
-// without the last dot and what follows.
+// The window title for a program file: its name without the directory (either
+// kind of slash) and without the last dot and what follows; the program's own
+// name when nothing is left.
+inline constexpr char fallback_title[] = "jackpot";
+std::string title_from_path(std::string_view path);
+// The window title for the running program.
 std::string program_title();
 
 }  // namespace jackpot

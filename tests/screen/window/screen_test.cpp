@@ -101,10 +101,20 @@ TEST(ScreenOpenTest, WithoutADisplayStillReturnsZeroButHasNoWindow) {
 }
 
 TEST(ProgramTitleTest, IsTheFileNameWithoutDirectoryAndExtension) {
-    const std::string title = program_title();
-    EXPECT_EQ(title.find('/'), std::string::npos);
-    EXPECT_EQ(title.find('.'), std::string::npos);
-    EXPECT_FALSE(title.empty());
+    const struct {
+        const char* path;
+        const char* title;
+    } cases[] = {
+        {"/usr/bin/jackpot", "jackpot"},
+        {"C:\\Games\\jackpot.exe", "jackpot"},
+        {"C:\\Program Files\\lotto/draws.v2.exe", "draws.v2"},
+        {"jackpot", "jackpot"},
+        {"/opt/odd.name/jackpot", "jackpot"},
+        {"/home/a/.hidden", "jackpot"},
+        {"", "jackpot"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(title_from_path(c.path), c.title) << c.path;
+    EXPECT_EQ(program_title(), "jackpot_tests");
 }
 
 TEST(PaletteTest, UsedIndicesHaveTheirVgaColours) {
