@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "national_keys.h"
+#include "screen/keyboard/code_page_437.h"
 #include "screen/window/screen.h"
 #include "screen/window/vga_palette.h"
 #include "support/bounded_wait.h"
@@ -300,35 +301,24 @@ void JackpotApp::type(const std::string& text) {
         if (!run.empty()) run_xdotool({"type", "--delay", "20", "--", run});
         run.clear();
     };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            if (lead == '\n') {
-                flush();
-                key("Return");
-            } else {
-                run.push_back(static_cast<char>(lead));
-            }
-            ++i;
-            continue;
-        }
-        const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 0;
-        if (length == 0 || i + length > text.size()) {
-            throw std::invalid_argument("type: the text is not UTF-8 at byte " + std::to_string(i));
-        }
-        char32_t character = lead & (0x7f >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            character = (character << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-        }
-        const auto name = national_key_name(character);
-        if (!name) {
+    // Malformed UTF-8 decodes as U+FFFD, which no key types.
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t start = at;
+        const char32_t character = next_utf8_character(text, at);
+        if (character == '\n') {
+            flush();
+            key("Return");
+        } else if (character < 0x80) {
+            run.push_back(static_cast<char>(character));
+        } else if (const auto name = national_key_name(character)) {
+            flush();
+            key(*name);
+        } else {
             throw std::invalid_argument("type: the test desktop has no key for the character U+" +
-                                        hex(character).substr(2) + "; add it to national_keys()");
+                                        hex(character).substr(2) + " (byte " + std::to_string(start) +
+                                        " of the text); add it to national_keys()");
         }
-        flush();
-        key(*name);
-        i += length;
     }
     flush();
 }

@@ -30,8 +30,9 @@ constexpr std::array<char16_t, 128> upper_half = {
 
 constexpr char32_t malformed = 0xFFFD;
 
-// Decodes the character that starts at text[at] and advances `at` past it.
-char32_t next_character(std::string_view text, std::size_t& at) {
+}  // namespace
+
+char32_t next_utf8_character(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at++]);
     if (lead < 0x80) return lead;
     int continuation_count = 0;
@@ -63,8 +64,6 @@ char32_t next_character(std::string_view text, std::size_t& at) {
     return value;
 }
 
-}  // namespace
-
 std::uint8_t unicode_to_cp437(char32_t character) {
     if (character < 0x80) return static_cast<std::uint8_t>(character);
     for (std::size_t i = 0; i < upper_half.size(); ++i) {
@@ -81,7 +80,7 @@ std::string utf8_to_cp437(std::string_view text) {
     std::string result;
     result.reserve(text.size());
     std::size_t at = 0;
-    while (at < text.size()) result.push_back(static_cast<char>(unicode_to_cp437(next_character(text, at))));
+    while (at < text.size()) result.push_back(static_cast<char>(unicode_to_cp437(next_utf8_character(text, at))));
     return result;
 }
 

@@ -18,6 +18,13 @@ std::uint8_t unicode_to_cp437(char32_t character);
 // The Unicode character of a code page 437 byte (0 to 127 map to themselves).
 char32_t cp437_to_unicode(std::uint8_t byte);
 
+// Decodes the UTF-8 character that starts at text[at] (at < text.size()) and
+// advances `at` past it. A malformed sequence (a stray continuation byte, a
+// truncated or overlong sequence, a surrogate or a value beyond U+10FFFF) gives
+// U+FFFD, the replacement character, and `at` moves past its bytes up to the
+// first that cannot continue it.
+char32_t next_utf8_character(std::string_view text, std::size_t& at);
+
 // Decodes UTF-8 text into code page 437 bytes, one byte per character. A
 // malformed sequence (a stray continuation byte, a truncated or overlong
 // sequence, a surrogate or a value beyond U+10FFFF) counts as one character that
