@@ -72,16 +72,16 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
-std::string read_file(const std::string& path) {
+std::atomic<int> output_counter{0};
+
+}  // namespace
+
+std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
-
-std::atomic<int> output_counter{0};
-
-}  // namespace
 
 std::string ProcessEnd::describe() const {
     if (exited) return "exited with status " + std::to_string(status);
@@ -209,9 +209,9 @@ ProcessEnd ChildProcess::stop(int signal, std::chrono::milliseconds grace) {
     return *end_;
 }
 
-std::string ChildProcess::stdout_text() const { return read_file(stdout_path_); }
+std::string ChildProcess::stdout_text() const { return file_text(stdout_path_); }
 
-std::string ChildProcess::stderr_text() const { return read_file(stderr_path_); }
+std::string ChildProcess::stderr_text() const { return file_text(stderr_path_); }
 
 std::string ChildProcess::stderr_for_report() const {
     const std::string text = stderr_text();

@@ -75,6 +75,9 @@ private:
 void run_tool(const std::vector<std::string>& argv, const EnvironmentChanges& environment,
               const std::string& output_directory, std::chrono::milliseconds timeout);
 
+// The whole content of a file, as bytes; empty when it cannot be read.
+std::string file_text(const std::string& path);
+
 // Makes a fresh private directory under $TMPDIR (or /tmp) and removes it with
 // everything in it when destroyed.
 class TemporaryDirectory {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -28,13 +27,6 @@ namespace {
 
 constexpr int icon_sizes[] = {16, 32, 48, 64, 128, 256};
 constexpr int window_icon_size = 32;
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The keys of a desktop entry's [Desktop Entry] group.
 std::map<std::string, std::string> desktop_entry(const std::string& path) {

@@ -129,9 +129,7 @@ std::optional<XWindow> JackpotApp::find_window() {
     for (Window candidate : descendants(x, DefaultRootWindow(x))) {
         const auto pid = long_property(x, candidate, "_NET_WM_PID", "CARDINAL");
         if (!pid || pid->size() != 1 || static_cast<pid_t>((*pid)[0]) != process_->pid()) continue;
-        // Managed and shown: the window manager sets WM_STATE to NormalState.
-        const auto state = long_property(x, candidate, "WM_STATE", "WM_STATE");
-        if (!state || state->empty() || (*state)[0] != NormalState) continue;
+        if (!managed_and_shown(x, candidate)) continue;
         XErrorTrap trap(x);
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(x, candidate, &attributes) == 0 || !trap.ok()) continue;

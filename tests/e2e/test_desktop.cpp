@@ -20,7 +20,6 @@
 #include "x_queries.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace jackpot::e2e {
 
@@ -190,8 +189,7 @@ void TestDesktop::wait_until_windows_are_managed(const testing::Deadline& deadli
     const Window probe = XCreateSimpleWindow(display_, root(), 0, 0, 16, 16, 0, 0, 0);
     int asks = 0;
     const auto shown = [&] {
-        const auto state = long_property(display_, probe, "WM_STATE", "WM_STATE");
-        if (state && !state->empty() && (*state)[0] == NormalState) return true;
+        if (managed_and_shown(display_, probe)) return true;
         if (asks++ % 10 == 0) {
             XMapWindow(display_, probe);
             XSync(display_, False);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "jackpot_app.h"
 #include "screen/platform/program_icon.h"
 #include "screen_waits.h"
@@ -156,13 +156,6 @@ TEST_F(WindowTest, CarriesTheProgramsIconInBothSizes) {
         ASSERT_TRUE(icon) << "no " << size << "-pixel icon";
         EXPECT_TRUE(*icon == program_icon(size)) << "the " << size << "-pixel icon is not the program's";
     }
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A text screen needs no OpenGL: waiting at the choice prompt, the program

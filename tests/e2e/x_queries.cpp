@@ -81,6 +81,11 @@ std::optional<std::vector<unsigned long>> long_property(Display* display, Window
     return result;
 }
 
+bool managed_and_shown(Display* display, Window window) {
+    const auto state = long_property(display, window, "WM_STATE", "WM_STATE");
+    return state && !state->empty() && (*state)[0] == NormalState;
+}
+
 std::optional<std::string> text_property(Display* display, Window window, const char* name, const char* type_name) {
     const Atom type = atom(display, type_name);
     XErrorTrap trap(display);

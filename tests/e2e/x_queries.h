@@ -47,6 +47,10 @@ XAtom atom(XDisplay* display, const char* name);
 // the window lacks it or it has another type.
 std::optional<std::vector<unsigned long>> long_property(XDisplay* display, XWindow window, const char* name,
                                                         const char* type);
+// Whether a window manager manages the window and shows it: its WM_STATE is
+// NormalState (not withdrawn, not iconic).
+bool managed_and_shown(XDisplay* display, XWindow window);
+
 // A text property of the given type (UTF8_STRING or STRING).
 std::optional<std::string> text_property(XDisplay* display, XWindow window, const char* name, const char* type);
 
