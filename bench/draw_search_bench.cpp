@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "random/random_source.h"
-#include "screen/keyboard/key_queue.h"
+#include "screen/window/key_reading.h"
 #include "screen/window/screen.h"
 #include "search_summary.h"
 #include "simulation/draw_search.h"
@@ -98,7 +98,7 @@ void BM_SearchComparison(benchmark::State& state) {
     testing::HeadlessPlatform platform;
     Screen screen(platform);
     open_program_screen(screen);
-    const SearchKernel kernel = best_search_kernel();
+    const SearchKernel kernel = widest_instruction_set();
     constexpr int fast_repeats = 12;
     constexpr std::uint32_t literal_stretch = 1u << 17;  // draws
     bench::SearchRate& fast = bench::search_summary().fast;
@@ -138,7 +138,7 @@ BENCHMARK(BM_SearchComparison)->Unit(benchmark::kSecond)->Iterations(2);
 // Each search alone: the literal one (no kernel), and the fast one with each
 // instruction set this processor offers.
 void BM_Search(benchmark::State& state, std::optional<SearchKernel> kernel) {
-    if (kernel && !search_kernel_supported(*kernel)) {
+    if (kernel && !instruction_set_supported(*kernel)) {
         state.SkipWithError("instruction set not available");
         return;
     }

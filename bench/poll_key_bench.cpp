@@ -4,7 +4,7 @@
 // take_key, which always takes the screen lock.
 #include <benchmark/benchmark.h>
 
-#include "screen/keyboard/key_queue.h"
+#include "screen/window/key_reading.h"
 #include "screen/window/screen.h"
 #include "simulation/program.h"
 #include "support/doubles/headless_platform.h"

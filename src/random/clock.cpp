@@ -3,7 +3,7 @@
 // in milliseconds; neither is offset by anything taken at program start.
 #include "random/clock.h"
 
-#include "screen/platform/os.h"
+#include "base/os.h"
 
 namespace jackpot {
 

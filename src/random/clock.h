@@ -17,7 +17,7 @@ public:
 
 // The system's performance counter, with its millisecond tick count as the
 // fallback when there is no counter (the operating system's calls are in the
-// platform layer, screen/platform/os.h). The first call fixes the mode for the
+// platform layer, base/os.h). The first call fixes the mode for the
 // life of the object.
 class SystemClock : public Clock {
 public:

@@ -1,14 +1,22 @@
-// What the processor offers of the vector instruction sets that the fast paths
-// (the state regeneration, the draw search) are built for. One definition for
-// all of them, so that no path takes instructions another one does not check.
+// The vector instruction sets that the fast paths (the state regeneration, the
+// draw search) are built for, and which of them this processor offers. The
+// processor is asked once; every path takes its choice from here, so no path
+// uses instructions another one has not checked.
 #pragma once
 
 namespace jackpot {
 
-bool cpu_has_avx2();
+enum class InstructionSet {
+    baseline,  // SSE2, which every x86-64 processor has
+    avx2,
+    // AVX-512 as the fast paths use it: the foundation together with the byte
+    // and word, vector length and doubleword and quadword extensions.
+    avx512,
+};
 
-// AVX-512 as the fast paths use it: the foundation together with the byte and
-// word, vector length and doubleword and quadword extensions.
-bool cpu_has_avx512();
+bool instruction_set_supported(InstructionSet set);
+
+// The widest set the processor offers.
+InstructionSet widest_instruction_set();
 
 }  // namespace jackpot

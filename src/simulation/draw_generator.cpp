@@ -3,6 +3,7 @@
 // rounded to the nearest integer with ties to even.
 #include "simulation/draw_generator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "random/random_source.h"
@@ -12,7 +13,7 @@ namespace jackpot {
 namespace {
 
 // Six numbers in drawing order: each one redrawn while it repeats an earlier one.
-void draw_six(RandomSource& source, std::array<std::int32_t, 6>& slots) {
+void draw_six(RandomSource& source, Draw& slots) {
     slots[0] = next_number(source);
     for (int k = 1; k < 6; ++k) {
         bool repeated;
@@ -36,17 +37,16 @@ std::int32_t next_number(RandomSource& source) {
 }
 
 void draw_numbers(RandomSource& source, Draw& draw) {
-    std::array<std::int32_t, 6> slots;
+    Draw slots;
     draw_six(source, slots);
     draw = slots;
     sort_numbers(draw);
 }
 
-void lucky_dip(RandomSource& source, Ticket& lucky_pick) {
-    std::array<std::int32_t, 6> slots;
-    draw_six(source, slots);
-    lucky_pick = slots;
-    sort_numbers(lucky_pick);
+Ticket lucky_dip(RandomSource& source) {
+    Ticket lucky_pick;
+    draw_numbers(source, lucky_pick);
+    return lucky_pick;
 }
 
 std::int32_t compare_numbers(std::int32_t a, std::int32_t b) {
@@ -55,17 +55,8 @@ std::int32_t compare_numbers(std::int32_t a, std::int32_t b) {
     return 0;
 }
 
-void sort_numbers(std::array<std::int32_t, 6>& numbers) {
-    // Insertion sort: six values, mostly few moves.
-    for (int i = 1; i < 6; ++i) {
-        const std::int32_t value = numbers[i];
-        int j = i;
-        while (j > 0 && compare_numbers(numbers[j - 1], value) > 0) {
-            numbers[j] = numbers[j - 1];
-            --j;
-        }
-        numbers[j] = value;
-    }
+void sort_numbers(Ticket& numbers) {
+    std::ranges::sort(numbers, [](std::int32_t a, std::int32_t b) { return compare_numbers(a, b) < 0; });
 }
 
 }  // namespace jackpot

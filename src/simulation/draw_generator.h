@@ -33,13 +33,14 @@ std::int32_t next_number(RandomSource& source);
 // Six different numbers in ascending order into draw; takes six or more values.
 void draw_numbers(RandomSource& source, Draw& draw);
 
-// Fills the caller's lucky_pick by the same method as draw_numbers.
-void lucky_dip(RandomSource& source, Ticket& lucky_pick);
+// The random pick, made by the same method as draw_numbers: the caller keeps it
+// as its lucky_pick.
+Ticket lucky_dip(RandomSource& source);
 
 // -1 if a < b, +1 if a > b, 0 if equal.
 std::int32_t compare_numbers(std::int32_t a, std::int32_t b);
 
 // Ascending order in place, by compare_numbers.
-void sort_numbers(std::array<std::int32_t, 6>& numbers);
+void sort_numbers(Ticket& numbers);
 
 }  // namespace jackpot

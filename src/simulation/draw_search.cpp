@@ -18,30 +18,23 @@
 
 #include <cstring>
 
-#include "random/cpu_features.h"
 #include "simulation/draw_generator.h"
 
 namespace jackpot {
 
 namespace {
 
-constexpr int state_size = RandomSource::state_size;
-constexpr int shift_size = RandomSource::shift_size;
-constexpr int split = state_size - shift_size;  // 227: from here the far word is a new one
-constexpr std::uint32_t upper_mask = RandomSource::upper_mask;
-constexpr std::uint32_t twist_matrix = RandomSource::twist_matrix;
-
-// The MT19937 regeneration of `from` into `to`, the state after it.
-[[gnu::always_inline]] inline void regenerate_into(const std::uint32_t* __restrict from, std::uint32_t* __restrict to) {
-    for (int i = 0; i < split; ++i) to[i] = RandomSource::twist(from[i], from[i + 1], from[i + shift_size]);
-    for (int i = split; i < state_size - 1; ++i) to[i] = RandomSource::twist(from[i], from[i + 1], to[i - split]);
-    to[state_size - 1] = RandomSource::twist(from[state_size - 1], to[0], to[shift_size - 1]);
-}
+using mt19937::regenerate_into;
+using mt19937::shift_size;
+using mt19937::split;
+using mt19937::state_size;
+using mt19937::twist_matrix;
+using mt19937::upper_mask;
 
 // Pass 1: the number of every word of the state.
 [[gnu::always_inline]] inline void make_numbers(const std::uint32_t* state, std::uint8_t* numbers) {
     for (int i = 0; i < state_size; ++i) {
-        numbers[i] = static_cast<std::uint8_t>(number_for_word(RandomSource::temper(state[i])));
+        numbers[i] = static_cast<std::uint8_t>(number_for_word(mt19937::temper(state[i])));
     }
 }
 
@@ -180,8 +173,8 @@ constexpr WordConstants make_word_constants() {
         c.upper[i] = upper_mask;
         c.one[i] = 1;
         c.twist_matrix[i] = twist_matrix;
-        c.temper_b[i] = RandomSource::tempering_mask_b;
-        c.temper_c[i] = RandomSource::tempering_mask_c;
+        c.temper_b[i] = mt19937::tempering_mask_b;
+        c.temper_c[i] = mt19937::tempering_mask_c;
         c.low_two[i] = 3;
         c.rounding[i] = (1u << 25) + (1u << 26);
         c.low_29[i] = 0x1fffffffu;
@@ -353,27 +346,6 @@ JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint
 
 }  // namespace
 
-bool search_kernel_supported(SearchKernel kernel) {
-    switch (kernel) {
-        case SearchKernel::baseline:
-            return true;
-        case SearchKernel::avx2:
-            return cpu_has_avx2();
-        case SearchKernel::avx512:
-            return cpu_has_avx512();
-    }
-    return false;
-}
-
-SearchKernel best_search_kernel() {
-    static const SearchKernel best = [] {
-        if (search_kernel_supported(SearchKernel::avx512)) return SearchKernel::avx512;
-        if (search_kernel_supported(SearchKernel::avx2)) return SearchKernel::avx2;
-        return SearchKernel::baseline;
-    }();
-    return best;
-}
-
 void SearchMasks::set_ticket(const TicketKey& key) {
     for (std::size_t k = 0; k < 6; ++k) std::memset(ticket_bytes[k], key.numbers[k], sizeof ticket_bytes[k]);
 }
@@ -404,11 +376,16 @@ void build_search_block(const GeneratorState& state, const TicketKey& key, Searc
     build_baseline(state.data(), key, block);
 }
 
-SearchPipeline::SearchPipeline(RandomSource& source, const Ticket& ticket, SearchKernel kernel)
+SearchPipeline::SearchPipeline(const RandomSource& source, const Ticket& ticket, SearchKernel kernel)
     : key_(make_ticket_key(ticket)), kernel_(kernel) {
-    if (source.mt_position >= RandomSource::state_size) source.regenerate();
-    states_[0] = source.mt_state;
-    start_position_ = static_cast<std::size_t>(source.mt_position);
+    const RandomSource::Snapshot start = source.snapshot();
+    if (start.position >= state_size) {
+        mt19937::regenerate(start.words, states_[0]);
+        start_position_ = 0;
+    } else {
+        states_[0] = start.words;
+        start_position_ = static_cast<std::size_t>(start.position);
+    }
     build_search_block(states_[0], key_, blocks_[0], kernel_);
     stage_count_ = kernel_ == SearchKernel::avx512 ? avx512_stage_count : 1;
     masks_.set_ticket(key_);
@@ -460,10 +437,7 @@ CloseDraw SearchPipeline::draw_closely(std::size_t position) {
 }
 
 void SearchPipeline::finish(RandomSource& source, std::size_t position) const {
-    const GeneratorState& state = states_[static_cast<std::size_t>(current_)];
-    source.mt_state = state;
-    source.mt_position = static_cast<std::int32_t>(position);
-    source.last_random = RandomSource::word_to_real(RandomSource::temper(state[position - 1]));
+    source.resume(states_[static_cast<std::size_t>(current_)], static_cast<int>(position));
 }
 
 }  // namespace jackpot

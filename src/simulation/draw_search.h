@@ -25,21 +25,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "random/cpu_features.h"
 #include "random/random_source.h"
 #include "simulation/ticket.h"
 
 namespace jackpot {
 
-// The instruction sets the block kernels are built for; the search uses the
+// The instruction set the block kernels are built for; the search uses the
 // widest one the processor offers unless told otherwise.
-enum class SearchKernel { baseline, avx2, avx512 };
-
-bool search_kernel_supported(SearchKernel kernel);
-SearchKernel best_search_kernel();
+using SearchKernel = InstructionSet;
 
 // The numbers and draw steps of one generator state.
 struct SearchBlock {
-    static constexpr int size = RandomSource::state_size;
+    static constexpr int size = mt19937::state_size;
     // Positions from which a whole draw of up to eight words fits in the block.
     static constexpr int checked_positions = size - 7;
     // Room for the kernels' reads before the first number and past the last.
@@ -86,7 +84,7 @@ struct TicketKey {
 
 TicketKey make_ticket_key(const Ticket& ticket);
 
-using GeneratorState = std::array<std::uint32_t, RandomSource::state_size>;
+using GeneratorState = mt19937::State;
 
 // Makes the whole block for a generator state at once.
 void build_search_block(const GeneratorState& state, const TicketKey& key, SearchBlock& block, SearchKernel kernel);
@@ -102,9 +100,9 @@ struct CloseDraw {
 // are being walked, and the next one, made a stage at a time.
 class SearchPipeline {
 public:
-    // Takes over the source's state (regenerated first when it is used up) and
-    // makes its block.
-    SearchPipeline(RandomSource& source, const Ticket& ticket, SearchKernel kernel);
+    // Starts from a snapshot of the source's state (regenerated first when it is
+    // used up) and makes its block.
+    SearchPipeline(const RandomSource& source, const Ticket& ticket, SearchKernel kernel);
 
     const std::uint8_t* steps() const { return blocks_[current_].steps.data(); }
     std::size_t start_position() const { return start_position_; }
@@ -148,7 +146,7 @@ inline constexpr int draws_per_stage = 8;
 // around to negative values instead of overflowing.
 template <typename Progress, typename Poll>
 std::int32_t search_draws(RandomSource& source, const Ticket& ticket, Progress&& progress, Poll&& poll,
-                          SearchKernel kernel = best_search_kernel()) {
+                          SearchKernel kernel = widest_instruction_set()) {
     SearchPipeline pipeline(source, ticket, kernel);
     const std::uint8_t* steps = pipeline.steps();
     // Unsigned and full width, so that the step-to-step chain of the common

@@ -6,9 +6,9 @@
 #include "simulation/jackpot_search.h"
 
 #include "random/clock.h"
-#include "screen/keyboard/key_queue.h"
 #include "screen/text/number_format.h"
 #include "screen/text/text_output.h"
+#include "screen/window/key_reading.h"
 #include "screen/window/screen.h"
 #include "simulation/colours.h"
 #include "simulation/draw_search.h"
@@ -20,33 +20,33 @@ namespace {
 
 void print_progress_line(Screen& screen, std::int32_t draw_count) {
     print_tab(screen, 3);
-    print_int(screen, draw_count, 0);
-    print_text(screen, " draws", true);
+    print_int(screen, draw_count, int_flags_none);
+    print_text(screen, " draws", with_line_end);
 }
 
 void print_report(Screen& screen, std::int32_t draw_count, float elapsed_time) {
     print_newline(screen);
     set_color(screen, colours::highlight);
     print_tab(screen, 3);
-    print_text(screen, "Numbers matched - JACKPOT WON!", true);
+    print_text(screen, "Numbers matched - JACKPOT WON!", with_line_end);
     set_color(screen, colours::text);
     print_tab(screen, 3);
-    print_text(screen, "Draws until match = ", false);
-    print_int(screen, draw_count, 1);
+    print_text(screen, "Draws until match = ", without_line_end);
+    print_int(screen, draw_count, int_flag_end_line);
     print_newline(screen);
     set_color(screen, colours::time_taken);
-    print_text(screen, "  Time taken = ", false);
-    print_fixed(screen, "##.##", elapsed_time, 0);
-    print_text(screen, " seconds", true);
+    print_text(screen, "  Time taken = ", without_line_end);
+    print_fixed(screen, "##.##", elapsed_time, fixed_flags_none);
+    print_text(screen, " seconds", with_line_end);
     print_newline(screen);
     print_newline(screen);
     set_color(screen, colours::text);
     print_tab(screen, 3);
-    print_text(screen, "Press ", false);
+    print_text(screen, "Press ", without_line_end);
     set_color(screen, colours::highlight);
-    print_text(screen, "Q", false);
+    print_text(screen, "Q", without_line_end);
     set_color(screen, colours::text);
-    print_text(screen, " to quit or any other key to re-run... ", true);
+    print_text(screen, " to quit or any other key to re-run... ", with_line_end);
 }
 
 }  // namespace

@@ -20,13 +20,13 @@ void print_message_pair(Screen& screen, const char* first_line, const char* seco
     print_newline(screen);
     set_color(screen, colours::error);
     print_tab(screen, 4);
-    print_text(screen, first_line, true);
+    print_text(screen, first_line, with_line_end);
     set_color(screen, colours::text);
     print_tab(screen, 4);
-    print_text(screen, second_line, true);
+    print_text(screen, second_line, with_line_end);
 }
 
-bool has_duplicate(const std::array<std::int32_t, 6>& numbers) {
+bool has_duplicate(const Ticket& numbers) {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         for (std::size_t j = i + 1; j < numbers.size(); ++j) {
             if (numbers[i] == numbers[j]) return true;
@@ -35,7 +35,7 @@ bool has_duplicate(const std::array<std::int32_t, 6>& numbers) {
     return false;
 }
 
-bool out_of_range(const std::array<std::int32_t, 6>& numbers) {
+bool out_of_range(const Ticket& numbers) {
     for (std::int32_t number : numbers) {
         if (number < 1 || number > 49) return true;
     }
@@ -54,11 +54,11 @@ Ticket read_own_numbers(Program& program) {
     Screen& screen = program.screen;
     for (;;) {
         print_tab(screen, 3);
-        print_text(screen, " Please enter 6 numbers (1 to 49) -", true);
+        print_text(screen, " Please enter 6 numbers (1 to 49) -", with_line_end);
         print_newline(screen);
         for (int k = 1; k <= 6; ++k) {
             const std::string prompt = "    " + std::to_string(k) + ": ";
-            read_line(screen, program.input_line, prompt, false, true);
+            read_line(screen, program.input_line, prompt, without_question, with_line_end);
             program.entered_numbers[k - 1] = read_int(program.input_line);
         }
         if (has_duplicate(program.entered_numbers)) {
@@ -73,7 +73,7 @@ Ticket read_own_numbers(Program& program) {
         sort_numbers(ticket);
         print_newline(screen);
         print_tab(screen, 3);
-        for (std::int32_t number : ticket) print_int(screen, number, 0);
+        for (std::int32_t number : ticket) print_int(screen, number, int_flags_none);
         return ticket;
     }
 }
@@ -81,15 +81,16 @@ Ticket read_own_numbers(Program& program) {
 Ticket choose_ticket(Program& program) {
     Screen& screen = program.screen;
     for (;;) {
-        read_line(screen, program.input_line, "   Use your own numbers (y or n) ", true, true);
+        read_line(screen, program.input_line, "   Use your own numbers (y or n) ", with_question, with_line_end);
         program.answer = to_lower(read_text_item(program.input_line));
         if (compare_strings(program.answer, "q") == 0) end_program(program);
         if (compare_strings(program.answer, "n") == 0) {
-            lucky_dip(program.random, program.lucky_pick);
+            program.lucky_pick = lucky_dip(program.random);
             print_tab(screen, 3);
-            print_text(screen, " 'Lucky Dip' = ", false);
+            print_text(screen, " 'Lucky Dip' = ", without_line_end);
             for (std::size_t i = 0; i < program.lucky_pick.size(); ++i) {
-                print_int(screen, program.lucky_pick[i], i + 1 == program.lucky_pick.size() ? 1 : 0);
+                const bool last = i + 1 == program.lucky_pick.size();
+                print_int(screen, program.lucky_pick[i], last ? int_flag_end_line : int_flags_none);
             }
             const Ticket ticket = program.lucky_pick;
             print_closing_lines(screen);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "screen/keyboard/key_queue.h"
+#include "base/keys.h"
 #include "screen/text/text_output.h"
 #include "screen/window/screen.h"
 #include "simulation/jackpot_search.h"

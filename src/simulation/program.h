@@ -4,7 +4,6 @@
 // handed to every stage; no run reads a value before it has written it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -36,7 +35,7 @@ struct Program {
     // The play dialogue's values.
     InputLine input_line;
     std::string answer;
-    std::array<std::int32_t, 6> entered_numbers{};
+    Ticket entered_numbers{};
     Ticket lucky_pick{};
 
     // The search's values. The draws themselves live inside the search, which

@@ -1,11 +1,11 @@
 // The start and the end of every run.
 #include "simulation/run_cycle.h"
 
+#include "base/keys.h"
 #include "random/clock.h"
 #include "random/random_source.h"
-#include "screen/keyboard/key_queue.h"
-#include "screen/keyboard/keys.h"
 #include "screen/text/text_output.h"
+#include "screen/window/key_reading.h"
 #include "simulation/program.h"
 
 namespace jackpot {

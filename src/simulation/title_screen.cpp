@@ -21,17 +21,17 @@ void show_title(Screen& screen) {
     set_color(screen, colours::text);
     print_newline(screen);
     set_cursor(screen, 0, 30);
-    print_text(screen, "KESTRAVELLONIMBURQUADE", true);
+    print_text(screen, "KESTRAVELLONIMBURQUADE", with_line_end);
     set_color(screen, colours::credit);
     set_cursor(screen, 0, 28);
-    print_text(screen, credit_line, true);
+    print_text(screen, credit_line, with_line_end);
     for (int i = 0; i < 3; ++i) print_newline(screen);
     set_color(screen, colours::text);
     set_cursor(screen, 0, 20);
-    print_text(screen, "How many draws away might be the jackpot?", true);
+    print_text(screen, "How many draws away might be the jackpot?", with_line_end);
     set_color(screen, colours::note);
     set_cursor(screen, 0, 19);
-    print_text(screen, "(4,000 weekly draws in an average lifetime)", true);
+    print_text(screen, "(4,000 weekly draws in an average lifetime)", with_line_end);
     for (int i = 0; i < 4; ++i) print_newline(screen);
     set_color(screen, colours::text);
 }

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
-#include "screen/keyboard/keys.h"
 #include "screen/platform/platform.h"
 #include "screen/text/line_input.h"
 #include "screen/text/text_output.h"

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/os.h"
 #include "random/random_source.h"
-#include "screen/platform/os.h"
 #include "support/doubles/scripted_clock.h"
 
 namespace jackpot {
@@ -55,7 +55,7 @@ TEST(ClockSeedTest, AReadingOfOneSecondTimesFiveThousandSeedsWithWordFiveThousan
     testing::ScriptedClock clock({1.0, 2.5});
     RandomSource source;
     source.seed_random(clock.clock_seconds() * 5000, 3);
-    EXPECT_EQ(source.mt_state[0], 5000u);
+    EXPECT_EQ(source.snapshot().words[0], 5000u);
     EXPECT_EQ(source.next_word(), 4'128'684'532u);
     EXPECT_EQ(clock.clock_seconds(), 2.5);
     EXPECT_EQ(clock.clock_seconds(), 2.5);

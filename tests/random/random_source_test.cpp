@@ -37,7 +37,7 @@ TEST(RandomSourceTest, KnownFirstValuesForSeedZeroAndFiveThousand) {
         for (std::uint32_t word : c.words) {
             const double r = source.next_random(1.0f);
             EXPECT_EQ(r, word / 4294967296.0) << "seed " << c.seed;
-            EXPECT_EQ(source.last_random, r);
+            EXPECT_EQ(source.next_random(0.0f), r);
         }
     }
 }
@@ -45,13 +45,13 @@ TEST(RandomSourceTest, KnownFirstValuesForSeedZeroAndFiveThousand) {
 TEST(RandomSourceTest, SeedingFillsTheStateByTheLinearCongruentialRecurrence) {
     RandomSource source;
     source.seed_random(5000.0, 3);
-    EXPECT_EQ(source.active_generator, RandomSource::choice_mersenne_twister);
-    EXPECT_EQ(source.mt_position, 624);
-    EXPECT_EQ(source.mt_state[0], 5000u);
-    EXPECT_EQ(source.mt_state[1], 5000u * 1664525u + 1013904223u);
+    const RandomSource::Snapshot state = source.snapshot();
+    EXPECT_EQ(state.position, 624);
+    EXPECT_EQ(state.words[0], 5000u);
+    EXPECT_EQ(state.words[1], 5000u * 1664525u + 1013904223u);
     std::uint32_t word = 5000u;
     for (int i = 1; i < 624; ++i) word = word * 1664525u + 1013904223u;
-    EXPECT_EQ(source.mt_state[623], word);
+    EXPECT_EQ(state.words[623], word);
 }
 
 TEST(RandomSourceTest, The625thValueComesFromASecondRegeneration) {
@@ -59,9 +59,9 @@ TEST(RandomSourceTest, The625thValueComesFromASecondRegeneration) {
     source.seed_random(0.0, 3);
     for (int i = 0; i < 623; ++i) source.next_random(1.0f);
     EXPECT_EQ(source.next_random(1.0f), 750'487'635u / 4294967296.0);
-    EXPECT_EQ(source.mt_position, 624);
+    EXPECT_EQ(source.snapshot().position, 624);
     EXPECT_EQ(source.next_random(1.0f), 1'968'666'426u / 4294967296.0);
-    EXPECT_EQ(source.mt_position, 1);
+    EXPECT_EQ(source.snapshot().position, 1);
 }
 
 TEST(RandomSourceTest, SeedsWithTheSameSeedWordGiveTheSameSequence) {
@@ -128,9 +128,10 @@ TEST(RandomSourceTest, MatchesStdMt19937LoadedWithTheFilledState) {
     for (double seed : {0.0, 5000.0, 123'456'789.0}) {
         RandomSource source;
         source.seed_random(seed, 3);
+        const RandomSource::Snapshot filled = source.snapshot();
         std::stringstream state;
-        for (std::uint32_t word : source.mt_state) state << word << ' ';
-        state << source.mt_position;
+        for (std::uint32_t word : filled.words) state << word << ' ';
+        state << filled.position;
         std::mt19937 reference;
         state >> reference;
         ASSERT_FALSE(state.fail());
@@ -140,18 +141,29 @@ TEST(RandomSourceTest, MatchesStdMt19937LoadedWithTheFilledState) {
     }
 }
 
-TEST(RandomSourceTest, RegenerateOnDemandMatchesTheWordByWordPath) {
+// A search runs the generator on its own from a snapshot and hands back where
+// it stopped: the source then goes on as if it had drawn those words itself.
+TEST(RandomSourceTest, ResumingWhereASnapshotWasTakenAndAdvancedGoesOnAsTheWordByWordPath) {
     RandomSource by_word;
-    RandomSource by_block;
+    RandomSource by_state;
     by_word.seed_random(42.0, 3);
-    by_block.seed_random(42.0, 3);
+    by_state.seed_random(42.0, 3);
+    mt19937::State words = by_state.snapshot().words;
     for (int block = 0; block < 3; ++block) {
-        by_block.regenerate();
+        const mt19937::State used = words;
+        mt19937::regenerate(used, words);
         for (int i = 0; i < 624; ++i) {
-            ASSERT_EQ(by_word.next_word(), RandomSource::temper(by_block.mt_state[i]));
+            ASSERT_EQ(by_word.next_word(), mt19937::temper(words[static_cast<std::size_t>(i)]));
         }
     }
-    EXPECT_EQ(by_word.mt_state, by_block.mt_state);
+    // A fourth state, 100 words into it.
+    const mt19937::State third = words;
+    mt19937::regenerate(third, words);
+    for (int i = 0; i < 100; ++i) by_word.next_word();
+    by_state.resume(words, 100);
+    EXPECT_EQ(by_state.next_random(0.0f), by_word.next_random(0.0f));
+    EXPECT_EQ(by_state.snapshot().words, by_word.snapshot().words);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(by_state.next_word(), by_word.next_word()) << "word " << i;
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ constexpr std::uint32_t boundary_words[][2] = {
 
 TEST(NumberForWordTest, BoundaryWordsInIntegersAndThroughTheRandomSource) {
     for (const auto& [word, number] : boundary_words) {
-        ASSERT_EQ(RandomSource::temper(untemper(word)), word);
+        ASSERT_EQ(mt19937::temper(untemper(word)), word);
         EXPECT_EQ(number_for_word(word), static_cast<std::int32_t>(number)) << "word " << word;
         RandomSource source = source_giving({word});
         EXPECT_EQ(next_number(source), static_cast<std::int32_t>(number)) << "word " << word;
-        EXPECT_EQ(source.mt_position, 1);
+        EXPECT_EQ(source.snapshot().position, 1);
     }
 }
 
@@ -79,7 +79,7 @@ struct ChunkCheck {
 TEST(ExhaustiveNumberForWord, AllWordsMatchTheRealArithmeticAndTheDistribution) {
     std::uint64_t mismatches = 0;
     std::uint64_t decreases = 0;
-    const bool avx2 = cpu_has_avx2();
+    const bool avx2 = instruction_set_supported(InstructionSet::avx2);
     for (std::uint32_t high = 0; high < (1u << 16); ++high) {
         const ChunkCheck check = avx2 ? check_chunk_avx2(high) : check_chunk_baseline(high);
         mismatches += check.mismatches;
@@ -118,15 +118,15 @@ TEST(DrawNumbersTest, FirstDrawAfterSeedZeroRedrawsTheRepeatsAndSorts) {
     Draw draw{};
     draw_numbers(source, draw);
     EXPECT_EQ(draw, (Draw{15, 17, 27, 32, 37, 48}));
-    EXPECT_EQ(source.mt_position, 8);  // the second 17 and the second 32 were drawn again
-    EXPECT_EQ(source.last_random, 4'166'610'437u * 0x1p-32);
+    EXPECT_EQ(source.snapshot().position, 8);  // the second 17 and the second 32 were drawn again
+    EXPECT_EQ(source.next_random(0.0f), 4'166'610'437u * 0x1p-32);
 }
 
 TEST(DrawNumbersTest, LuckyDipAndTheDrawsAfterItShareOneSequence) {
     RandomSource source;
     source.seed_random(5000.0, 3);
     Ticket lucky_pick{};
-    lucky_dip(source, lucky_pick);
+    lucky_pick = lucky_dip(source);
     EXPECT_EQ(lucky_pick, (Ticket{10, 25, 31, 33, 40, 47}));
     Draw draw{};
     draw_numbers(source, draw);
@@ -136,7 +136,7 @@ TEST(DrawNumbersTest, LuckyDipAndTheDrawsAfterItShareOneSequence) {
 
     // A Lucky Dip after seed 0.0 is the first draw after it.
     source.seed_random(0.0, 3);
-    lucky_dip(source, lucky_pick);
+    lucky_pick = lucky_dip(source);
     EXPECT_EQ(lucky_pick, (Ticket{15, 17, 27, 32, 37, 48}));
 }
 
@@ -158,7 +158,7 @@ TEST(DrawNumbersTest, RepeatsAreDrawnAgainAsOftenAsTheyCome) {
     Draw draw{};
     draw_numbers(source, draw);
     EXPECT_EQ(draw, (Draw{1, 5, 9, 12, 30, 49}));
-    EXPECT_EQ(source.mt_position, 12);
+    EXPECT_EQ(source.snapshot().position, 12);
 }
 
 TEST(DrawNumbersTest, DrawsHoldSixDifferentNumbersInAscendingOrder) {

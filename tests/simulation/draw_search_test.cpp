@@ -22,7 +22,7 @@ namespace {
 std::vector<SearchKernel> supported_kernels() {
     std::vector<SearchKernel> kernels;
     for (SearchKernel kernel : {SearchKernel::baseline, SearchKernel::avx2, SearchKernel::avx512}) {
-        if (search_kernel_supported(kernel)) kernels.push_back(kernel);
+        if (instruction_set_supported(kernel)) kernels.push_back(kernel);
     }
     return kernels;
 }
@@ -40,7 +40,8 @@ std::string kernel_name(SearchKernel kernel) {
 }
 
 using testing::first_word_reaching;
-using testing::source_giving;
+using testing::regenerated;
+using testing::state_giving;
 using testing::untemper;
 
 RandomSource seeded(double seed) {
@@ -60,14 +61,21 @@ struct SearchResult {
     std::int32_t draw_count = 0;
     std::vector<std::int32_t> progress;
     std::int64_t polls = 0;
-    RandomSource after;
+    // The source's state after the search, and the last value it handed out.
+    RandomSource::Snapshot after{};
+    double last_value = 0;
 };
+
+void keep_state_after(RandomSource& source, SearchResult& result) {
+    result.after = source.snapshot();
+    result.last_value = source.next_random(0.0f);
+}
 
 SearchResult run_literal(RandomSource source, const Ticket& ticket) {
     SearchResult result;
     result.draw_count = testing::literal_search(
         source, ticket, [&](std::int32_t count) { result.progress.push_back(count); }, [&] { ++result.polls; });
-    result.after = source;
+    keep_state_after(source, result);
     return result;
 }
 
@@ -76,7 +84,7 @@ SearchResult run_fast(RandomSource source, const Ticket& ticket, SearchKernel ke
     result.draw_count = search_draws(
         source, ticket, [&](std::int32_t count) { result.progress.push_back(count); }, [&] { ++result.polls; },
         kernel);
-    result.after = source;
+    keep_state_after(source, result);
     return result;
 }
 
@@ -85,9 +93,9 @@ void expect_same_search(const SearchResult& fast, const SearchResult& literal, c
     EXPECT_EQ(fast.progress, literal.progress) << label;
     EXPECT_EQ(fast.polls, literal.polls) << label;
     // The same random values consumed: the source is left in the same state.
-    EXPECT_EQ(fast.after.mt_position, literal.after.mt_position) << label;
-    EXPECT_EQ(fast.after.last_random, literal.after.last_random) << label;
-    EXPECT_EQ(fast.after.mt_state, literal.after.mt_state) << label;
+    EXPECT_EQ(fast.after.position, literal.after.position) << label;
+    EXPECT_EQ(fast.last_value, literal.last_value) << label;
+    EXPECT_EQ(fast.after.words, literal.after.words) << label;
 }
 
 bool holds(const Ticket& ticket, std::int32_t number) {
@@ -115,8 +123,7 @@ TEST(DifferentialDrawSearch, SameCountsAndStateAsTheLiteralSearchOverManySeeds) 
         RandomSource source = seeded(seed);
         const bool after_lucky_dip = case_index % 3 == 1;
         if (after_lucky_dip) {
-            Ticket lucky_pick{};
-            lucky_dip(source, lucky_pick);
+            lucky_dip(source);
         }
         // Some searches start anywhere in the state, some near its end.
         if (case_index % 5 == 3) {
@@ -169,7 +176,7 @@ TEST(DifferentialDrawSearch, FullSearchesForTypedTicketsAndALuckyDip) {
     for (const Case& c : cases) {
         RandomSource source = seeded(c.seed);
         Ticket ticket = c.ticket;
-        if (c.lucky_dip) lucky_dip(source, ticket);
+        if (c.lucky_dip) ticket = lucky_dip(source);
         const SearchResult literal = run_literal(source, ticket);
         for (SearchKernel kernel : supported_kernels()) {
             expect_same_search(run_fast(source, ticket, kernel), literal,
@@ -184,8 +191,8 @@ TEST(DrawSearchTest, FirstDrawAfterSeedZeroMatchesAtOnce) {
         EXPECT_EQ(result.draw_count, 1);
         EXPECT_EQ(result.polls, 1);
         EXPECT_TRUE(result.progress.empty());
-        EXPECT_EQ(result.after.mt_position, 8);
-        EXPECT_EQ(result.after.last_random, 4'166'610'437u * 0x1p-32);
+        EXPECT_EQ(result.after.position, 8);
+        EXPECT_EQ(result.last_value, 4'166'610'437u * 0x1p-32);
     }
 }
 
@@ -299,8 +306,7 @@ DrawShape shape_at(const std::vector<std::int32_t>& numbers, int position, std::
 TEST(SearchBlockTest, StepsAgreeWithDrawsMadeOneNumberAtATime) {
     // A state full of repeats exercises every step length: words that give only
     // the ticket's numbers and a few others.
-    RandomSource source = seeded(31.0);
-    source.regenerate();
+    mt19937::State state = regenerated(seeded(31.0).snapshot().words);
     const Ticket ticket = {4, 9, 16, 25, 36, 49};
     const TicketKey key = make_ticket_key(ticket);
     RandomSource chooser = seeded(7.0);
@@ -314,20 +320,20 @@ TEST(SearchBlockTest, StepsAgreeWithDrawsMadeOneNumberAtATime) {
     }
     for (int round = 0; round < 60; ++round) {
         if (round > 0) {
-            source.regenerate();
+            state = regenerated(state);
             if (round % 2 == 0) {
                 // Some words drawn from the small pool, in their state form.
-                for (auto& word : source.mt_state) {
+                for (auto& word : state) {
                     if (chooser.next_word() % 3 != 0) continue;
                     word = untemper(pool[chooser.next_word() % pool.size()]);
                 }
             }
         }
         std::vector<std::int32_t> numbers;
-        for (std::uint32_t word : source.mt_state) numbers.push_back(number_for_word(RandomSource::temper(word)));
+        for (std::uint32_t word : state) numbers.push_back(number_for_word(mt19937::temper(word)));
         for (SearchKernel kernel : supported_kernels()) {
             SearchBlock block;
-            build_search_block(source.mt_state, key, block, kernel);
+            build_search_block(state, key, block, kernel);
             for (int i = 0; i < SearchBlock::size; ++i) {
                 ASSERT_EQ(block.number(static_cast<std::size_t>(i)), numbers[static_cast<std::size_t>(i)]);
             }
@@ -361,10 +367,10 @@ TEST(SearchBlockTest, NumbersAtEveryRoundingBoundaryInEveryKernel) {
     EXPECT_EQ(number_for_word(3u << 27), 6);         // 5.5 to 6
     EXPECT_EQ(number_for_word(31u << 27), 48);       // 47.5 to 48
 
-    RandomSource source = source_giving(words, 3.0);
+    const mt19937::State state = state_giving(words, 3.0);
     for (SearchKernel kernel : supported_kernels()) {
         SearchBlock block;
-        build_search_block(source.mt_state, make_ticket_key({1, 2, 3, 4, 5, 6}), block, kernel);
+        build_search_block(state, make_ticket_key({1, 2, 3, 4, 5, 6}), block, kernel);
         for (std::size_t i = 0; i < words.size(); ++i) {
             EXPECT_EQ(block.number(i), number_for_word(words[i])) << "word " << words[i] << ", " << kernel_name(kernel);
         }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
-#include "screen/keyboard/keys.h"
 #include "simulation/draw_generator.h"
 #include "support/program_fixture.h"
 #include "support/program_screens.h"
@@ -29,7 +29,7 @@ LuckyDipOutcome lucky_dip_outcome(double reading) {
     RandomSource source;
     source.seed_random(reading * 5000, 3);
     LuckyDipOutcome outcome{};
-    lucky_dip(source, outcome.pick);
+    outcome.pick = lucky_dip(source);
     Draw draw{};
     do {
         draw_numbers(source, draw);

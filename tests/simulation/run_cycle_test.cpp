@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "random/random_source.h"
-#include "screen/keyboard/key_queue.h"
+#include "screen/window/key_reading.h"
 #include "screen/window/screen.h"
 #include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
@@ -39,7 +39,7 @@ TEST_P(StartRunSeedTest, SeedsWithFiveThousandTimesTheFullReading) {
     }
     start_run(program);
     EXPECT_EQ(poll_key(screen), "");
-    EXPECT_EQ(random.mt_state[0], GetParam().seed_word);
+    EXPECT_EQ(random.snapshot().words[0], GetParam().seed_word);
     RandomSource expected;
     expected.seed_random(static_cast<double>(GetParam().seed_word), RandomSource::choice_mersenne_twister);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(random.next_word(), expected.next_word());

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "screen/platform/platform.h"
+#include "base/raw_event.h"
 
 namespace jackpot {
 

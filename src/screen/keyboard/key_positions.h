@@ -6,7 +6,7 @@
 // keypad /, right Ctrl and right Alt.
 #pragma once
 
-#include "screen/keyboard/keys.h"
+#include "base/keys.h"
 
 namespace jackpot {
 

@@ -6,9 +6,9 @@
 //
 // The Screen's KeyQueue is guarded by the screen lock. The window thread appends
 // codes with put_key during its pass, which holds the lock. The program thread
-// reads them with the operations at the bottom, each of which takes the lock
-// while it touches the queue; only the emptiness check (maybe_waiting, reached
-// through Screen::key_maybe_waiting) goes without it.
+// reads them through the operations of screen/window/key_reading.h, each of which
+// takes the lock while it touches the queue; only the emptiness check
+// (maybe_waiting, reached through Screen::key_maybe_waiting) goes without it.
 #pragma once
 
 #include <array>
@@ -16,11 +16,9 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/keyboard/keys.h"
+#include "base/keys.h"
 
 namespace jackpot {
-
-class Screen;
 
 class KeyQueue {
 public:
@@ -54,18 +52,5 @@ private:
 // The key string of a code: empty for 0, one byte for 1 to 255, otherwise the
 // low byte (255) followed by the code character.
 std::string make_key_string(std::int32_t code);
-
-// Program-thread operations.
-std::int32_t take_key(Screen& screen);
-// The oldest queued key as its key string, or the empty string; never waits.
-std::string poll_key(Screen& screen);
-// True when the queue holds at least one code; removes nothing.
-bool key_waiting(Screen& screen);
-// Returns once a code has been queued since the last take or wait, checking
-// every 50 ms; the key stays queued.
-void wait_key(Screen& screen);
-// -1 while the key of that set-1 scan code is held, else 0 (also for scan codes
-// outside 0 to 127 and when there is no window).
-std::int32_t key_is_down(Screen& screen, std::int32_t scan_code);
 
 }  // namespace jackpot

@@ -3,8 +3,9 @@
 
 #include <array>
 
-#include "screen/keyboard/keys.h"
-#include "screen/platform/platform.h"
+#include "base/ascii.h"
+#include "base/keys.h"
+#include "base/raw_event.h"
 
 namespace jackpot {
 
@@ -145,12 +146,6 @@ Column column_for(std::uint32_t modifiers) {
     return plain;
 }
 
-int swap_case(int c) {
-    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
-    return c;
-}
-
 std::int32_t translate_cursor_block(int scan_code, Column column) {
     for (const CursorRow& row : cursor_block_table) {
         if (row.scan_code != scan_code) continue;
@@ -167,7 +162,7 @@ std::int32_t translate_key(int typed, int scan_code, int base, std::uint32_t mod
     if (scan_code < 0 || scan_code >= static_cast<int>(main_table.size())) return typed;
     std::int32_t entry = main_table[static_cast<std::size_t>(scan_code)][column];
     if (column == plain && typed != 0) entry = base;
-    if (entry > last_character && (typed == base || typed == swap_case(base))) return entry;
+    if (entry > last_character && ascii::same_letter(typed, base)) return entry;
     return typed;
 }
 

@@ -14,6 +14,7 @@
 // text, so each repetition queues again.
 #include "screen/keyboard/keyboard_input.h"
 
+#include "base/ascii.h"
 #include "screen/keyboard/code_page_437.h"
 #include "screen/keyboard/key_positions.h"
 #include "screen/keyboard/key_queue.h"
@@ -36,17 +37,11 @@ bool is_system_key(HidKey key, std::uint32_t modifiers) {
 // How many positions key lies after first.
 int positions_after(HidKey first, HidKey key) { return static_cast<int>(key) - static_cast<int>(first); }
 
-bool same_letter(int a, int b) {
-    const auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    return lower(a) == lower(b);
-}
-
 // The letter a key stands for with Ctrl: the letter it types in the current
 // layout, else the letter at its position on a US keyboard; 0 for other keys.
 char control_letter(const RawEvent& key) {
-    const std::uint32_t base = key.base_character;
-    if (base >= 'a' && base <= 'z') return static_cast<char>(base);
-    if (base >= 'A' && base <= 'Z') return static_cast<char>(base - 'A' + 'a');
+    const int base = ascii::to_lower(static_cast<int>(key.base_character));
+    if (ascii::is_lower(base)) return static_cast<char>(base);
     if (key.key_position >= HidKey::a && key.key_position <= HidKey::z) {
         return static_cast<char>('a' + positions_after(HidKey::a, key.key_position));
     }
@@ -173,7 +168,7 @@ void KeyboardInput::settle_pending(const std::string* text, KeyQueue& queue) {
     // a character other than the key's own is one that AltGr selected, typed
     // text as it is where AltGr reports Ctrl with Alt. The key's own character
     // with right Alt is an Alt shortcut, as with left Alt.
-    if (pending_right_alt_only_ && alt_without_ctrl(modifiers) && typed != 0 && !same_letter(typed, base)) {
+    if (pending_right_alt_only_ && alt_without_ctrl(modifiers) && typed != 0 && !ascii::same_letter(typed, base)) {
         modifiers |= modifier_ctrl;
     }
     if (!is_system_key(key.key_position, modifiers)) {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/platform/platform.h"
+#include "base/raw_event.h"
 
 namespace jackpot {
 

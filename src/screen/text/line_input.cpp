@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <thread>
 
-#include "screen/keyboard/key_queue.h"
-#include "screen/keyboard/keys.h"
+#include "base/keys.h"
 #include "screen/text/text_output.h"
 #include "screen/text/vga_font.h"
+#include "screen/window/key_reading.h"
 #include "screen/window/screen.h"
 
 namespace jackpot {
@@ -239,8 +239,8 @@ std::string edit_line(Screen& screen) {
 void read_line(Screen& screen, InputLine& line, std::string_view prompt, bool add_question,
                bool end_line) {
     settle_cursor(screen);
-    print_text(screen, prompt, false);
-    if (add_question) print_text(screen, "? ", false);
+    print_text(screen, prompt, without_line_end);
+    if (add_question) print_text(screen, "? ", without_line_end);
     std::string typed = edit_line(screen);
     if (end_line) print_newline(screen);
     line.text = std::move(typed);

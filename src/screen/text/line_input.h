@@ -23,6 +23,9 @@ class Screen;
 // line when end_line is set, and makes line the typed text, read from its start.
 void read_line(Screen& screen, InputLine& line, std::string_view prompt, bool add_question,
                bool end_line);
+// The add_question of read_line, by name.
+inline constexpr bool with_question = true;
+inline constexpr bool without_question = false;
 
 // The line editor: returns the typed line when Enter or Ctrl+Enter is pressed,
 // with the cursor left just after its last character. The text has no length

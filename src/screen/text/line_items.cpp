@@ -9,6 +9,8 @@
 #include <limits>
 #include <system_error>
 
+#include "base/ascii.h"
+
 namespace jackpot {
 
 namespace {
@@ -18,14 +20,23 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of c as a digit of any base up to 16, or 16 when it is none.
 unsigned digit_value(char c) {
-    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    if (is_digit(c)) return static_cast<unsigned>(c - '0');
+    const int letter = ascii::to_lower(static_cast<unsigned char>(c));
+    if (letter >= 'a' && letter <= 'f') return static_cast<unsigned>(letter - 'a' + 10);
     return 16;
 }
 
 void skip_blanks(InputLine& line) {
     while (line.position < line.text.size() && is_blank(line.text[line.position])) ++line.position;
+}
+
+bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+
+// Moves past the line end at the read position: "\r\n", "\r" or "\n".
+void skip_line_end(InputLine& line) {
+    const bool carriage_return = line.text[line.position] == '\r';
+    ++line.position;
+    if (carriage_return && line.position < line.text.size() && line.text[line.position] == '\n') ++line.position;
 }
 
 // After an item: blanks are skipped, and a comma or a line end right after them
@@ -34,11 +45,10 @@ void finish_item(InputLine& line) {
     skip_blanks(line);
     if (line.position >= line.text.size()) return;
     const char c = line.text[line.position];
-    if (c == ',' || c == '\n') {
+    if (c == ',') {
         ++line.position;
-    } else if (c == '\r') {
-        ++line.position;
-        if (line.position < line.text.size() && line.text[line.position] == '\n') ++line.position;
+    } else if (is_line_end(c)) {
+        skip_line_end(line);
     }
 }
 
@@ -84,12 +94,8 @@ Item next_item(InputLine& line, std::size_t max_length, bool text_mode) {
                 ++line.position;
                 return item;
             }
-        } else if (c == '\n') {
-            ++line.position;
-            return item;
-        } else if (c == '\r') {
-            ++line.position;
-            if (line.position < text.size() && text[line.position] == '\n') ++line.position;
+        } else if (is_line_end(c)) {
+            skip_line_end(line);
             return item;
         } else if (c == '"') {
             if (in_quotes) {
@@ -233,9 +239,7 @@ std::int32_t round_to_int(double value) {
 
 std::string to_lower(std::string_view text) {
     std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : lower) c = static_cast<char>(ascii::to_lower(static_cast<unsigned char>(c)));
     return lower;
 }
 

@@ -14,11 +14,14 @@ namespace jackpot {
 
 class Screen;
 
-// print_int flags: a blank after the number, and the line ended after it.
+// print_int flags: a blank after the number, and the line ended after it; 0
+// for neither.
+inline constexpr int int_flags_none = 0;
 inline constexpr int int_flag_end_line = 1;
 inline constexpr int int_flag_end_line_alt = 4;
 inline constexpr int int_flag_trailing_blank = 16;
-// print_fixed flag: the line ended after the field.
+// print_fixed flags: the line ended after the field; 0 for that not.
+inline constexpr int fixed_flags_none = 0;
 inline constexpr int fixed_flag_end_line = 1;
 
 // The value as "% d" writes it (a blank before zero or a positive value, "-"

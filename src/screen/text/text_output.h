@@ -38,6 +38,9 @@ void set_cursor(Screen& screen, int row, int column);
 void set_color(Screen& screen, int colour);
 // Writes text at the cursor, then ends the line when end_line is set.
 void print_text(Screen& screen, std::string_view text, bool end_line);
+// The end_line of print_text and read_line, by name.
+inline constexpr bool with_line_end = true;
+inline constexpr bool without_line_end = false;
 void print_newline(Screen& screen);
 // Moves the cursor to column (taken mod 80 above 80), on the next line when the
 // cursor is already past it.

@@ -3,11 +3,11 @@
 // the window go. Also the screen lock, which both threads take.
 #include "screen/window/screen.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "screen/platform/os.h"
+#include "base/failure.h"
+#include "base/os.h"
 #include "screen/window/window_loop.h"
 
 namespace jackpot {
@@ -106,9 +106,7 @@ void Screen::close() {
         // process from that thread. It cannot wait for itself, and the program
         // thread still runs on the objects that the rest of a normal exit would
         // destroy: end the process here, as the failure it is.
-        std::fputs("jackpot: the window system ended the program\n", stderr);
-        std::fflush(nullptr);
-        std::_Exit(1);
+        end_with_failure("the window system ended the program");
     }
     window_running_ = false;
     window_thread_.join();

@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
-#include "screen/keyboard/keys.h"
+#include "screen/window/key_reading.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "base/keys.h"
 #include "screen/keyboard/key_translation.h"
-#include "screen/keyboard/keys.h"
 #include "screen/platform/platform.h"
 
 namespace jackpot {

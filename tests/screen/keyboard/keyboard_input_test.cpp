@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
 #include "screen/keyboard/keyboard_input.h"
-#include "screen/keyboard/keys.h"
 #include "screen/platform/platform.h"
+#include "screen/window/key_reading.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
-#include "screen/keyboard/keys.h"
 #include "screen/text/line_input.h"
 #include "support/screen_fixture.h"
 

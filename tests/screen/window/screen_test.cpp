@@ -4,8 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "screen/keyboard/keys.h"
+#include "base/keys.h"
 #include "screen/text/vga_font.h"
+#include "screen/window/key_reading.h"
 #include "simulation/program.h"
 #include "support/screen_fixture.h"
 

@@ -1,6 +1,6 @@
 // The operating system's calls as the system in use makes them: the counters
 // of the clock, and the running program's file.
-#include "screen/platform/os.h"
+#include "base/os.h"
 
 #include <gtest/gtest.h>
 

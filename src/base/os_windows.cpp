@@ -1,7 +1,7 @@
 // The operating system on Windows: the program's file from GetModuleFileNameW,
 // handed on as UTF-8; the clock's counters are the system's own
 // QueryPerformanceFrequency, QueryPerformanceCounter and GetTickCount.
-#include "screen/platform/os.h"
+#include "base/os.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

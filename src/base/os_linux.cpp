@@ -3,7 +3,7 @@
 // 1,000,000,000 whatever resolution the kernel reports: the values are
 // nanoseconds in any case, only their steps are coarser without high-resolution
 // timers); the tick count is CLOCK_BOOTTIME in whole milliseconds.
-#include "screen/platform/os.h"
+#include "base/os.h"
 
 #include <time.h>
 #include <unistd.h>
