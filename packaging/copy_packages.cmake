@@ -1,0 +1,13 @@
+# Copies the packages CPack made in FROM into TO (the release files' folder)
+# and names each: cmake -DFROM=<folder> -DTO=<folder> -P copy_packages.cmake
+file(GLOB packages "${FROM}/*.deb" "${FROM}/*.tar.gz" "${FROM}/*.zip")
+if(NOT packages)
+  message(FATAL_ERROR "CPack made no package in ${FROM}")
+endif()
+file(MAKE_DIRECTORY "${TO}")
+foreach(package IN LISTS packages)
+  file(COPY "${package}" DESTINATION "${TO}")
+  get_filename_component(name "${package}" NAME)
+  file(SIZE "${package}" size)
+  message("${TO}/${name}: ${size} bytes")
+endforeach()
