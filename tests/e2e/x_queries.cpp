@@ -60,8 +60,14 @@ std::string XErrorTrap::describe() const { return trap_state.caught ? trap_state
 
 Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
-std::optional<std::vector<unsigned long>> long_property(Display* display, Window window, const char* name,
-                                                        const char* type_name) {
+namespace {
+
+// Reads a property of the given type and format (8 or 32 bits an item) and
+// hands its items to `take` as Xlib returns them (32-bit items as longs).
+// False, with nothing handed over, when the window has no such property.
+template <typename Take>
+bool read_property(Display* display, Window window, const char* name, const char* type_name, int format,
+                   Take take) {
     const Atom type = atom(display, type_name);
     XErrorTrap trap(display);
     Atom actual_type = None;
@@ -71,13 +77,22 @@ std::optional<std::vector<unsigned long>> long_property(Display* display, Window
     unsigned char* data = nullptr;
     const int status = XGetWindowProperty(display, window, atom(display, name), 0, 4096, False, type, &actual_type,
                                           &actual_format, &count, &remaining, &data);
+    const bool found =
+        status == Success && trap.ok() && actual_type == type && actual_format == format && data != nullptr;
+    if (found) take(data, count);
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+}  // namespace
+
+std::optional<std::vector<unsigned long>> long_property(Display* display, Window window, const char* name,
+                                                        const char* type_name) {
     std::optional<std::vector<unsigned long>> result;
-    if (status == Success && trap.ok() && actual_type == type && actual_format == 32 && data != nullptr) {
-        // Xlib hands 32-bit items back as longs.
+    read_property(display, window, name, type_name, 32, [&](const unsigned char* data, unsigned long count) {
         const auto* items = reinterpret_cast<const unsigned long*>(data);
         result.emplace(items, items + count);
-    }
-    if (data != nullptr) XFree(data);
+    });
     return result;
 }
 
@@ -87,20 +102,10 @@ bool managed_and_shown(Display* display, Window window) {
 }
 
 std::optional<std::string> text_property(Display* display, Window window, const char* name, const char* type_name) {
-    const Atom type = atom(display, type_name);
-    XErrorTrap trap(display);
-    Atom actual_type = None;
-    int actual_format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, atom(display, name), 0, 4096, False, type, &actual_type,
-                                          &actual_format, &count, &remaining, &data);
     std::optional<std::string> result;
-    if (status == Success && trap.ok() && actual_type == type && actual_format == 8 && data != nullptr) {
+    read_property(display, window, name, type_name, 8, [&](const unsigned char* data, unsigned long count) {
         result.emplace(reinterpret_cast<const char*>(data), count);
-    }
-    if (data != nullptr) XFree(data);
+    });
     return result;
 }
 
