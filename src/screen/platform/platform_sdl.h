@@ -1,5 +1,5 @@
 // The desktop platform of the shipped program, built on SDL2. This header does
-// not include SDL: the library stays inside platform_sdl.cpp.
+// not include SDL: the library stays inside the platform layer's .cpp files.
 #pragma once
 
 #include <memory>
