@@ -1,7 +1,7 @@
 // The title screen of every run, row by row and colour by colour, decoded from
 // the pixels.
-#include "simulation/colours.h"
 #include "simulation/title_screen.h"
+#include "support/expected_colours.h"
 #include "support/program_screens.h"
 #include "support/screen_fixture.h"
 
@@ -22,7 +22,7 @@ TEST_F(TitleScreenTest, EveryRowAndColourOfTheTitle) {
     EXPECT_TRUE(shows(decoded(), title_alone()));
     // The choice prompt starts on row 14, column 1, in the text colour.
     EXPECT_EQ(get_cursor(screen), (CursorPosition{14, 1}));
-    EXPECT_EQ(screen.text.foreground, colours::text);
+    EXPECT_EQ(screen.text.foreground, expected_colour::text);
 }
 
 TEST_F(TitleScreenTest, TheTitleIsTheSameAfterTheScreenWasCleared) {
