@@ -2,8 +2,10 @@
 // by the program's process id (_NET_WM_PID) among the windows the window
 // manager manages (those with WM_STATE). Pixels come back through XGetImage
 // as RGB and are turned into palette indices by looking each colour up in the
-// default palette (the lowest index where several share a colour); the frame
-// is then decoded by the shared screen decoder.
+// VGA default palette as the tests know it (expected_colours.h; the lowest
+// index where several share a colour), so that a wrong colour in the program's
+// palette reads as another index or as none; the frame is then decoded by the
+// shared screen decoder.
 #include "jackpot_app.h"
 
 #include <signal.h>
@@ -19,8 +21,8 @@
 #include "national_keys.h"
 #include "screen/keyboard/code_page_437.h"
 #include "screen/window/screen.h"
-#include "screen/window/vga_palette.h"
 #include "support/bounded_wait.h"
+#include "support/expected_colours.h"
 #include "support/screen_report.h"
 #include "test_desktop.h"
 
@@ -46,8 +48,9 @@ std::uint32_t rgb_key(unsigned red, unsigned green, unsigned blue) { return (red
 const std::unordered_map<std::uint32_t, std::uint8_t>& colour_index() {
     static const std::unordered_map<std::uint32_t, std::uint8_t> index = [] {
         std::unordered_map<std::uint32_t, std::uint8_t> built;
+        const Palette palette = testing::vga_default_palette();
         for (int i = 255; i >= 0; --i) {
-            const Rgb& c = default_palette[static_cast<std::size_t>(i)];
+            const Rgb& c = palette[static_cast<std::size_t>(i)];
             built[rgb_key(c.red, c.green, c.blue)] = static_cast<std::uint8_t>(i);
         }
         return built;

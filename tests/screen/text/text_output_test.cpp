@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screen/text/vga_font.h"
+#include "support/expected_colours.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
@@ -266,7 +267,7 @@ TEST_F(TextOutputTest, TheWindowShowsWhatWasDrawn) {
     platform.wait_passes(2);
     std::vector<std::uint8_t> shown = platform.shown_frame();
     EXPECT_EQ(DecodedScreen(shown).row_text(1), "shown");
-    EXPECT_EQ(platform.shown_palette(), default_palette);
+    EXPECT_EQ(platform.shown_palette(), vga_default_palette());
 }
 
 }  // namespace

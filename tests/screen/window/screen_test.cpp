@@ -8,6 +8,7 @@
 #include "screen/text/vga_font.h"
 #include "screen/window/key_reading.h"
 #include "simulation/program.h"
+#include "support/expected_colours.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
@@ -51,7 +52,7 @@ TEST(ScreenOpenTest, TheFirstFrameShownIsColourZeroInTheDefaultPalette) {
     ASSERT_FALSE(bands.empty());
     EXPECT_EQ(bands.front().first_row, 0);
     EXPECT_EQ(bands.front().last_row, 479);
-    EXPECT_TRUE(bands.front().palette == default_palette);
+    EXPECT_TRUE(bands.front().palette == vga_default_palette());
     for (std::uint8_t pixel : platform.shown_frame()) ASSERT_EQ(pixel, 0);
 }
 
@@ -130,6 +131,17 @@ TEST(PaletteTest, UsedIndicesHaveTheirVgaColours) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(default_palette[c.index], c.colour) << "index " << c.index;
+    }
+}
+
+TEST(PaletteTest, EveryIndexHasItsVgaDefaultColour) {
+    const Palette vga = vga_default_palette();
+    for (int index = 0; index < 256; ++index) {
+        const Rgb& have = default_palette[static_cast<std::size_t>(index)];
+        const Rgb& want = vga[static_cast<std::size_t>(index)];
+        EXPECT_EQ(have, want) << "index " << index << ": (" << int(have.red) << ", " << int(have.green) << ", "
+                              << int(have.blue) << "), the VGA's is (" << int(want.red) << ", " << int(want.green)
+                              << ", " << int(want.blue) << ")";
     }
 }
 
