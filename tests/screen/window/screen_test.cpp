@@ -9,6 +9,7 @@
 #include "screen/window/key_reading.h"
 #include "simulation/program.h"
 #include "support/expected_colours.h"
+#include "support/expected_glyphs.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
@@ -167,11 +168,10 @@ TEST_F(ScreenStateTest, HalfBlocksPaintTheLeftAndTheRightHalfOfTheirCells) {
 
 TEST_F(ScreenStateTest, LetterAIsPaintedPixelByPixelFromItsGlyph) {
     print_text(screen, "A", false);
-    const Glyph& a = glyph_set['A'];
     int set_pixels = 0;
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const bool set = (a[y] >> x) & 1;
+            const bool set = sets(glyph_capital_a, x, y);
             set_pixels += set;
             EXPECT_EQ(screen.frame_buffer[y * 640 + x], set ? 15 : 0) << x << "," << y;
         }
@@ -183,6 +183,26 @@ TEST_F(ScreenStateTest, LetterAIsPaintedPixelByPixelFromItsGlyph) {
     // What the window shows is the same, in the VGA colours.
     platform.wait_passes(2);
     EXPECT_EQ(DecodedScreen(platform.shown_frame()).row_text(1), "A");
+}
+
+// The glyphs drawn out in expected_glyphs.h, each painted in its cell of row
+// 2, in the text colour on the background, pixel by pixel as drawn out.
+TEST_F(ScreenStateTest, GlyphsArePaintedAsTheVgaDrawsThem) {
+    set_cursor(screen, 2, 1);
+    for (const GlyphPicture& glyph : glyph_pictures) {
+        print_text(screen, std::string(1, static_cast<char>(glyph.code)), false);
+    }
+    ScreenLock hold(screen);
+    for (std::size_t cell = 0; cell < glyph_pictures.size(); ++cell) {
+        const GlyphPicture& glyph = glyph_pictures[cell];
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const std::size_t pixel = static_cast<std::size_t>((16 + y) * 640 + x) + cell * 8;
+                EXPECT_EQ(screen.frame_buffer[pixel], sets(glyph, x, y) ? 15 : 0)
+                    << "character " << glyph.code << ", pixel " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(ScreenStateTest, UnlockMarksTheRowsGiven) {
