@@ -13,7 +13,7 @@ using TitleScreenTest = ScreenTest;
 // The title screen on an otherwise blank screen.
 ExpectedScreen title_alone() {
     ExpectedScreen screen = title_screen();
-    screen.last_row = text_rows;
+    screen.last_row = screen_rows;
     return screen;
 }
 

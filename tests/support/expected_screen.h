@@ -23,6 +23,10 @@
 
 namespace jackpot::testing {
 
+// The text screen as the tests expect it: 30 rows of 80 columns.
+inline constexpr int screen_rows = 30;
+inline constexpr int screen_columns = 80;
+
 struct ExpectedText {
     int row;
     int column;
@@ -33,7 +37,7 @@ struct ExpectedText {
 struct ExpectedScreen {
     // The rows checked, first to last; rows outside are not looked at.
     int first_row = 1;
-    int last_row = 30;
+    int last_row = screen_rows;
     std::vector<ExpectedText> texts{};
     int background = expected_colour::background;
     // Where the line editor's cursor mark stands, if it is in the band; no

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "screen/window/screen.h"
 #include "support/expected_colours.h"
 
 namespace jackpot::testing {
@@ -28,7 +27,7 @@ ExpectedScreen title_screen(const std::string& web_address) {
 ExpectedScreen choice_screen(const std::string& web_address) {
     ExpectedScreen screen = title_screen(web_address);
     screen.first_row = 1;
-    screen.last_row = text_rows;
+    screen.last_row = screen_rows;
     screen.texts.push_back({choice_row, 1, choice_prompt_text, expected_colour::text});
     screen.cursor_mark = CursorPosition{choice_row, choice_input_column};
     return screen;
@@ -41,11 +40,11 @@ namespace {
 ExpectedScreen choice_line(const std::string& text, int& rows) {
     ExpectedScreen screen;
     screen.first_row = choice_row;
-    screen.last_row = text_rows;
+    screen.last_row = screen_rows;
     const std::string line = choice_prompt_text + text;
     rows = 0;
-    for (std::size_t start = 0; start < line.size(); start += text_columns, ++rows) {
-        screen.texts.push_back({choice_row + rows, 1, line.substr(start, text_columns), expected_colour::text});
+    for (std::size_t start = 0; start < line.size(); start += screen_columns, ++rows) {
+        screen.texts.push_back({choice_row + rows, 1, line.substr(start, screen_columns), expected_colour::text});
     }
     return screen;
 }
@@ -57,7 +56,7 @@ ExpectedScreen choice_input(const std::string& text, std::size_t cursor) {
     ExpectedScreen screen = choice_line(text, rows);
     const std::size_t at = (sizeof choice_prompt_text - 1) + cursor;
     screen.cursor_mark =
-        CursorPosition{choice_row + static_cast<int>(at / text_columns), 1 + static_cast<int>(at % text_columns)};
+        CursorPosition{choice_row + static_cast<int>(at / screen_columns), 1 + static_cast<int>(at % screen_columns)};
     return screen;
 }
 
@@ -85,9 +84,9 @@ std::string time_line(const std::string& shown_time) { return time_label + shown
 
 std::optional<int> closing_prompt_row(const DecodedScreen& screen) {
     const std::string wanted = std::string(closing_prompt_text) +
-                               std::string(text_columns - (sizeof closing_prompt_text - 1), ' ');
-    for (int row = 1; row <= text_rows; ++row) {
-        if (screen.text(row, 1, text_columns) == wanted) return row;
+                               std::string(screen_columns - (sizeof closing_prompt_text - 1), ' ');
+    for (int row = 1; row <= screen_rows; ++row) {
+        if (screen.text(row, 1, screen_columns) == wanted) return row;
     }
     return std::nullopt;
 }

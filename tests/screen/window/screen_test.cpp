@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "base/keys.h"
 #include "screen/text/vga_font.h"
@@ -30,7 +31,10 @@ TEST(ScreenOpenTest, OpensAWindowTitledAfterTheProgramAndBlank) {
     EXPECT_EQ(open_program_screen(screen), 0);
     EXPECT_TRUE(screen.has_window());
     EXPECT_TRUE(platform.window_open());
-    EXPECT_EQ(platform.title(), program_title());
+    EXPECT_EQ(platform.title(), "jackpot_tests");
+    EXPECT_EQ(platform.window_size(), std::pair(640, 480));
+    EXPECT_EQ(get_grid_size(screen).columns, 80);
+    EXPECT_EQ(get_grid_size(screen).rows, 30);
     EXPECT_EQ(screen.pages, 1);
     EXPECT_EQ(screen.depth, 8);
     for (std::uint8_t pixel : screen.frame_buffer) ASSERT_EQ(pixel, 0);
