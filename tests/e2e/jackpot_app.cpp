@@ -2,8 +2,10 @@
 // by the program's process id (_NET_WM_PID) among the windows the window
 // manager manages (those with WM_STATE). Pixels come back through XGetImage
 // as RGB and are turned into palette indices by looking each colour up in the
-// default palette (the lowest index where several share a colour); the frame
-// is then decoded by the shared screen decoder.
+// VGA default palette as the tests know it (expected_colours.h; the lowest
+// index where several share a colour), so that a wrong colour in the program's
+// palette reads as another index or as none; the frame is then decoded by the
+// shared screen decoder.
 #include "jackpot_app.h"
 
 #include <signal.h>
@@ -18,9 +20,8 @@
 
 #include "national_keys.h"
 #include "screen/keyboard/code_page_437.h"
-#include "screen/window/screen.h"
-#include "screen/window/vga_palette.h"
 #include "support/bounded_wait.h"
+#include "support/expected_colours.h"
 #include "support/screen_report.h"
 #include "test_desktop.h"
 
@@ -35,10 +36,17 @@ namespace jackpot::e2e {
 
 namespace {
 
+using testing::screen_columns;
+using testing::screen_rows;
+
 constexpr auto poll_interval = std::chrono::milliseconds(30);
 constexpr auto focus_wait = std::chrono::seconds(5);
 constexpr auto tool_wait = std::chrono::seconds(10);
 constexpr auto kill_grace = std::chrono::milliseconds(0);
+
+// The client area of the program's window, in pixels.
+constexpr int window_width = 640;
+constexpr int window_height = 480;
 
 std::uint32_t rgb_key(unsigned red, unsigned green, unsigned blue) { return (red << 16) | (green << 8) | blue; }
 
@@ -46,8 +54,9 @@ std::uint32_t rgb_key(unsigned red, unsigned green, unsigned blue) { return (red
 const std::unordered_map<std::uint32_t, std::uint8_t>& colour_index() {
     static const std::unordered_map<std::uint32_t, std::uint8_t> index = [] {
         std::unordered_map<std::uint32_t, std::uint8_t> built;
+        const Palette palette = testing::vga_default_palette();
         for (int i = 255; i >= 0; --i) {
-            const Rgb& c = default_palette[static_cast<std::size_t>(i)];
+            const Rgb& c = palette[static_cast<std::size_t>(i)];
             built[rgb_key(c.red, c.green, c.blue)] = static_cast<std::uint8_t>(i);
         }
         return built;
@@ -166,22 +175,22 @@ std::optional<std::vector<std::uint8_t>> JackpotApp::frame(std::string& problem)
         problem = "the window is gone (" + trap.describe() + ")";
         return std::nullopt;
     }
-    if (attributes.width != screen_width || attributes.height != screen_height) {
+    if (attributes.width != window_width || attributes.height != window_height) {
         problem = "the window's client area is " + std::to_string(attributes.width) + " by " +
                   std::to_string(attributes.height) + " pixels, not 640 by 480";
         return std::nullopt;
     }
-    XImage* image = XGetImage(x, w, 0, 0, screen_width, screen_height, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(x, w, 0, 0, window_width, window_height, AllPlanes, ZPixmap);
     if (image == nullptr || !trap.ok()) {
         if (image != nullptr) XDestroyImage(image);
         problem = "the window's pixels cannot be read (" + trap.describe() + ")";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(screen_width) * screen_height);
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(window_width) * window_height);
     const auto& lookup = colour_index();
     std::optional<std::string> stray;
-    for (int y = 0; y < screen_height; ++y) {
-        for (int x_pos = 0; x_pos < screen_width; ++x_pos) {
+    for (int y = 0; y < window_height; ++y) {
+        for (int x_pos = 0; x_pos < window_width; ++x_pos) {
             const unsigned long pixel = XGetPixel(image, x_pos, y);
             const unsigned red = channel(pixel, image->red_mask);
             const unsigned green = channel(pixel, image->green_mask);
@@ -195,7 +204,7 @@ std::optional<std::vector<std::uint8_t>> JackpotApp::frame(std::string& problem)
                 }
                 continue;
             }
-            indices[static_cast<std::size_t>(y) * screen_width + x_pos] = found->second;
+            indices[static_cast<std::size_t>(y) * window_width + x_pos] = found->second;
         }
     }
     XDestroyImage(image);
@@ -237,7 +246,7 @@ testing::DecodedScreen JackpotApp::screen() {
     failure << "the screen did not show " << what << " within " << seconds(timeout);
     if (!problem.empty()) failure << "; last reading failed: " << problem;
     if (last) {
-        const std::string seen = explain ? explain(*last) : testing::describe_rows(*last, 1, text_rows);
+        const std::string seen = explain ? explain(*last) : testing::describe_rows(*last, 1, screen_rows);
         failure << "\nlast screen read:\n"
                 << seen << "the whole screen: "
                 << testing::save_failed_screen(*last, "the screen did not show " + what + "\n" + seen);
@@ -256,11 +265,11 @@ testing::DecodedScreen JackpotApp::screen() {
 
 ::testing::AssertionResult JackpotApp::wait_for_row(int row, const std::string& text,
                                                     std::chrono::milliseconds timeout) {
-    if (row < 1 || row > text_rows || text.size() > static_cast<std::size_t>(text_columns)) {
+    if (row < 1 || row > screen_rows || text.size() > static_cast<std::size_t>(screen_columns)) {
         throw std::invalid_argument("wait_for_row: no such row, or text longer than a row");
     }
-    const std::string padded = text + std::string(text_columns - text.size(), ' ');
-    return wait_for_screen([&](const testing::DecodedScreen& s) { return s.text(row, 1, text_columns) == padded; },
+    const std::string padded = text + std::string(screen_columns - text.size(), ' ');
+    return wait_for_screen([&](const testing::DecodedScreen& s) { return s.text(row, 1, screen_columns) == padded; },
                            "row " + std::to_string(row) + " reading \"" + text + "\"", timeout);
 }
 

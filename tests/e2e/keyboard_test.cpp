@@ -240,7 +240,7 @@ TEST_F(KeyboardTest, AHeldKeyRepeats) {
     ASSERT_TRUE(wait_for_choice_screen(app));
     const HeldKeys held(app, "a");
     const auto row_of_as = [](const testing::DecodedScreen& s) {
-        const std::string row = s.text(choice_row, choice_input_column, text_columns);
+        const std::string row = s.text(choice_row, choice_input_column, screen_columns);
         const std::size_t count = row.find_first_not_of('a');
         return count >= 3 && count != std::string::npos && row.find_first_not_of(' ', count) == std::string::npos &&
                s.cursor_mark() == CursorPosition{choice_row, choice_input_column + static_cast<int>(count)};

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "jackpot_app.h"
-#include "screen/window/screen.h"
 #include "screen_waits.h"
 
 namespace jackpot::e2e {
@@ -129,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The row that shows `text` (the whole row), if one does.
 std::optional<int> row_showing(const testing::DecodedScreen& screen, const std::string& text) {
-    const std::string padded = text + std::string(text_columns - text.size(), ' ');
-    for (int row = 1; row <= text_rows; ++row) {
-        if (screen.text(row, 1, text_columns) == padded) return row;
+    const std::string padded = text + std::string(screen_columns - text.size(), ' ');
+    for (int row = 1; row <= screen_rows; ++row) {
+        if (screen.text(row, 1, screen_columns) == padded) return row;
     }
     return std::nullopt;
 }
@@ -147,7 +146,7 @@ std::optional<int> row_showing(const testing::DecodedScreen& screen, const std::
             const auto row = row_showing(s, anchor);
             if (!row || *row > expected.row_of(index)) return false;
             ExpectedScreen band = scrolled(unscrolled, expected.row_of(index) - *row);
-            band.last_row = std::min(*row + 1, text_rows);
+            band.last_row = std::min(*row + 1, screen_rows);
             return matches(s, band);
         },
         "the lines down to \"" + anchor + "\" and the empty line below it");

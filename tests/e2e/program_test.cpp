@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "jackpot_app.h"
-#include "screen/window/screen.h"
 #include "screen_waits.h"
 #include "support/screen_report.h"
 
@@ -88,12 +87,12 @@ TEST_F(RunTest, RandomPickIsSearchedForUntilADrawMatchesIt) {
         bool run_ended = false;
         ASSERT_TRUE(app.wait_for_screen(
             [&](const testing::DecodedScreen& s) {
-                for (int row = 1; row <= text_rows; ++row) {
+                for (int row = 1; row <= screen_rows; ++row) {
                     if (s.text(row, 1, lucky_dip_label_length) != lucky_dip_label) continue;
                     const ScreenTranscript lines = random_pick_lines(web_address, numbers_after_label(s.row_text(row)));
                     const int expected_row = lines.row_of(lines.line_count() - 3);
                     ExpectedScreen band = scrolled(lines.screen(), expected_row - row);
-                    band.last_row = std::min(row + 2, text_rows);
+                    band.last_row = std::min(row + 2, screen_rows);
                     if (row <= expected_row && matches(s, band)) {
                         lucky_dip_row = s.row_text(row);
                         return true;
@@ -167,15 +166,15 @@ TEST_F(RunTest, AnotherKeyAtTheClosingPromptStartsTheNextRunOnTheSameFirstScreen
 
     ASSERT_TRUE(app.wait_for(choice_screen(web_address)));
     const testing::DecodedScreen second = app.screen();
-    for (int row = 1; row <= text_rows; ++row) {
-        for (int column = 1; column <= text_columns; ++column) {
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) {
             const testing::Cell& a = first.cell(row, column);
             const testing::Cell& b = second.cell(row, column);
             ASSERT_TRUE(a.character == b.character && a.foreground == b.foreground &&
                         a.background == b.background && a.cursor_mark == b.cursor_mark)
                 << "row " << row << ", column " << column << " differs from the first run's first screen\nfirst:\n"
-                << testing::describe_rows(first, 1, text_rows) << "second:\n"
-                << testing::describe_rows(second, 1, text_rows)
+                << testing::describe_rows(first, 1, screen_rows) << "second:\n"
+                << testing::describe_rows(second, 1, screen_rows)
                 << "the whole second screen: " << testing::save_failed_screen(second, "differs from the first");
         }
     }

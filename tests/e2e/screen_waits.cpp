@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-#include "screen/window/screen.h"
 
 namespace jackpot::e2e {
 
@@ -46,7 +45,7 @@ std::string shown_web_address(JackpotApp& app) {
 ::testing::AssertionResult wait_for_random_pick_or_closing_prompt(JackpotApp& app) {
     return app.wait_for_screen(
         [](const testing::DecodedScreen& s) {
-            for (int row = 1; row <= text_rows; ++row) {
+            for (int row = 1; row <= screen_rows; ++row) {
                 if (s.text(row, 1, static_cast<int>(std::string_view(lucky_dip_label).size())) == lucky_dip_label) {
                     return true;
                 }

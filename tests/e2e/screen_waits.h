@@ -38,6 +38,8 @@ using testing::matches;
 using testing::number_input_column;
 using testing::number_prompt;
 using testing::range_message;
+using testing::screen_columns;
+using testing::screen_rows;
 using testing::scrolled;
 using testing::shows;
 using testing::title_screen;

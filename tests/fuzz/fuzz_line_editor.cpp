@@ -19,17 +19,19 @@
 #include <string>
 #include <vector>
 
-#include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
 #include "screen/platform/platform.h"
 #include "screen/text/line_input.h"
 #include "screen/text/text_output.h"
 #include "screen/text/vga_font.h"
 #include "screen/window/screen.h"
+#include "support/expected_keys.h"
 
 namespace {
 
 using namespace jackpot;
+using jackpot::testing::extended_key;
+namespace expected_key = jackpot::testing::expected_key;
 
 constexpr std::size_t max_keys = 1200;
 constexpr int columns = 80;
@@ -38,8 +40,8 @@ constexpr std::int64_t cells = columns * rows;
 constexpr char fill = '.';
 
 constexpr std::array<std::int32_t, 8> special_keys = {
-    key_code::home, key_code::up, key_code::left, key_code::right,
-    key_code::end, key_code::down, key_code::delete_key, close_request_code,
+    expected_key::home, expected_key::up, expected_key::left, expected_key::right,
+    expected_key::end, expected_key::down, expected_key::delete_key, expected_key::close_request,
 };
 
 void check(bool condition, const char* what) {
@@ -56,12 +58,12 @@ std::vector<std::int32_t> decode_keys(const std::uint8_t* data, std::size_t size
             keys.push_back(special_keys[byte - 0xF0]);
         } else if (byte == 0xFF && i + 1 < size) {
             const std::uint8_t next = data[++i];
-            keys.push_back(next >= 0xF0 ? next : extended_key_code(next));
+            keys.push_back(next >= 0xF0 ? next : extended_key(next));
         } else {
             keys.push_back(byte);
         }
     }
-    keys.push_back(key_code::enter);
+    keys.push_back(expected_key::enter);
     return keys;
 }
 
@@ -76,27 +78,27 @@ struct LineModel {
     bool apply(std::int32_t code) {
         const std::size_t n = text.size();
         switch (code) {
-        case key_code::enter:
-        case key_code::ctrl_enter:
+        case expected_key::enter:
+        case expected_key::ctrl_enter:
             return true;
-        case key_code::backspace:
+        case expected_key::backspace:
             if (p > 0) text.erase(--p, 1);
             break;
-        case key_code::tab:
+        case expected_key::tab:
             text.insert(p, 8 - p % 8, ' ');
             p += 8 - p % 8;
             break;
-        case key_code::escape:
+        case expected_key::escape:
             text.clear();
             p = 0;
             break;
-        case key_code::home: p = 0; break;
-        case key_code::end: p = n; break;
-        case key_code::left: if (p > 0) --p; break;
-        case key_code::right: if (p < n) ++p; break;
-        case key_code::up: if (p >= columns) p -= columns; break;
-        case key_code::down: if (p + columns <= n) p += columns; break;
-        case key_code::delete_key:
+        case expected_key::home: p = 0; break;
+        case expected_key::end: p = n; break;
+        case expected_key::left: if (p > 0) --p; break;
+        case expected_key::right: if (p < n) ++p; break;
+        case expected_key::up: if (p >= columns) p -= columns; break;
+        case expected_key::down: if (p + columns <= n) p += columns; break;
+        case expected_key::delete_key:
             if (p == n) {
                 ++beeps;
             } else {

@@ -29,6 +29,9 @@ void check(bool condition, const char* what) {
 
 int sign(int value) { return (value > 0) - (value < 0); }
 
+// The longest text item: a longer one is cut there.
+constexpr std::size_t longest_text_item = 4096;
+
 // Reads the whole line, choosing a reader for each item from the bits of plan.
 void read_all_items(const std::string& text, std::uint8_t plan) {
     InputLine line{text, 0};
@@ -39,7 +42,7 @@ void read_all_items(const std::string& text, std::uint8_t plan) {
         switch (choice) {
         case 0: {
             const std::string item = read_text_item(line);
-            check(item.size() <= text_item_limit, "text item within its limit");
+            check(item.size() <= longest_text_item, "text item within its limit");
             check(text.find(item) != std::string::npos, "a text item is a piece of the line");
             break;
         }

@@ -6,6 +6,7 @@
 #include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
 #include "simulation/draw_generator.h"
+#include "support/expected_keys.h"
 #include "support/program_fixture.h"
 #include "support/program_screens.h"
 
@@ -105,7 +106,7 @@ TEST_F(RunTest, TypedTicketMatchedOnTheFirstDrawReportsOneAndNoProgressLine) {
 TEST_F(RunTest, OwnNumbersAreShownSortedAndTheCloseBoxEndsTheSearch) {
     // The close box is clicked as the search reads its start time: the search
     // takes it with its first poll.
-    clock.on_reading(2, [this] { queue_key(close_request_code); });
+    clock.on_reading(2, [this] { queue_key(expected_key::close_request); });
     start_at_choice({long_search_reading});
     const std::vector<std::string> entries = {"49", "1", "25", "7", "33", "12"};
     type("y\r");
@@ -229,7 +230,7 @@ TEST_F(RunTest, AnotherKeyStartsTheNextRunOnABlankScreenWithTheSameTitle) {
 TEST_F(RunTest, EveryRunReseedsFromItsOwnClockReading) {
     // Readings: run 1 starts, its search starts and ends; run 2 starts, and
     // its search is ended by the close box as it reads its start time.
-    clock.on_reading(5, [this] { queue_key(close_request_code); });
+    clock.on_reading(5, [this] { queue_key(expected_key::close_request); });
     start_at_choice({short_search_reading, 2.0, 3.5, long_search_reading});
     type("n\r");
     wait_for_row(15, lucky_dip_label + shown_numbers(lucky_dip_outcome(short_search_reading).pick));
@@ -298,7 +299,7 @@ TEST_F(RunTest, KeysLeftAtTheEndOfARunAndAQueuedCloseRequestAreDropped) {
         ScreenLock hold(screen);
         screen.key_queue.put_key('x');
         screen.key_queue.put_key('q');
-        screen.key_queue.put_key(close_request_code);
+        screen.key_queue.put_key(expected_key::close_request);
     }
     wait_for_row(choice_row, choice_prompt_text);
     wait_queue_empty();

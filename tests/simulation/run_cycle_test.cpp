@@ -10,6 +10,7 @@
 #include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/scripted_clock.h"
+#include "support/expected_keys.h"
 
 namespace jackpot::testing {
 namespace {
@@ -35,7 +36,7 @@ TEST_P(StartRunSeedTest, SeedsWithFiveThousandTimesTheFullReading) {
     {
         ScreenLock hold(screen);
         screen.key_queue.put_key('x');
-        screen.key_queue.put_key(close_request_code);
+        screen.key_queue.put_key(expected_key::close_request);
     }
     start_run(program);
     EXPECT_EQ(poll_key(screen), "");

@@ -1,7 +1,7 @@
 // The title screen of every run, row by row and colour by colour, decoded from
 // the pixels.
-#include "simulation/colours.h"
 #include "simulation/title_screen.h"
+#include "support/expected_colours.h"
 #include "support/program_screens.h"
 #include "support/screen_fixture.h"
 
@@ -13,7 +13,7 @@ using TitleScreenTest = ScreenTest;
 // The title screen on an otherwise blank screen.
 ExpectedScreen title_alone() {
     ExpectedScreen screen = title_screen();
-    screen.last_row = text_rows;
+    screen.last_row = screen_rows;
     return screen;
 }
 
@@ -22,7 +22,7 @@ TEST_F(TitleScreenTest, EveryRowAndColourOfTheTitle) {
     EXPECT_TRUE(shows(decoded(), title_alone()));
     // The choice prompt starts on row 14, column 1, in the text colour.
     EXPECT_EQ(get_cursor(screen), (CursorPosition{14, 1}));
-    EXPECT_EQ(screen.text.foreground, colours::text);
+    EXPECT_EQ(screen.text.foreground, expected_colour::text);
 }
 
 TEST_F(TitleScreenTest, TheTitleIsTheSameAfterTheScreenWasCleared) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "screen/window/screen.h"
 #include "support/screen_report.h"
 
 namespace jackpot::testing {
@@ -24,15 +23,15 @@ bool same(const Cell& actual, const Cell& expected) {
 
 // The cells of the expected band, row by row.
 std::vector<std::vector<Cell>> expected_cells(const ExpectedScreen& expected) {
-    if (expected.first_row < 1 || expected.last_row > text_rows || expected.first_row > expected.last_row) {
+    if (expected.first_row < 1 || expected.last_row > screen_rows || expected.first_row > expected.last_row) {
         throw std::invalid_argument("an expected screen checks rows within 1 to 30");
     }
     const int rows = expected.last_row - expected.first_row + 1;
     const Cell blank{' ', expected.background, expected.background, false};
-    std::vector<std::vector<Cell>> grid(rows, std::vector<Cell>(text_columns, blank));
+    std::vector<std::vector<Cell>> grid(rows, std::vector<Cell>(screen_columns, blank));
     for (const ExpectedText& item : expected.texts) {
         if (item.row < expected.first_row || item.row > expected.last_row || item.column < 1 ||
-            item.column - 1 + static_cast<int>(item.text.size()) > text_columns) {
+            item.column - 1 + static_cast<int>(item.text.size()) > screen_columns) {
             throw std::invalid_argument("expected text \"" + item.text + "\" lies outside the checked rows");
         }
         for (std::size_t i = 0; i < item.text.size(); ++i) {
@@ -55,7 +54,7 @@ std::vector<std::vector<Cell>> expected_cells(const ExpectedScreen& expected) {
 std::optional<std::string> difference(const DecodedScreen& screen, const ExpectedScreen& expected) {
     const std::vector<std::vector<Cell>> grid = expected_cells(expected);
     for (int row = expected.first_row; row <= expected.last_row; ++row) {
-        for (int column = 1; column <= text_columns; ++column) {
+        for (int column = 1; column <= screen_columns; ++column) {
             const Cell& want = grid[row - expected.first_row][column - 1];
             const Cell& got = screen.cell(row, column);
             if (same(got, want)) continue;
@@ -110,14 +109,14 @@ ScreenTranscript& ScreenTranscript::empty_lines(int count) {
 }
 
 int ScreenTranscript::row_of(int index) const {
-    const int scrolled_off = std::max(0, line_count() - text_rows);
+    const int scrolled_off = std::max(0, line_count() - screen_rows);
     return index - scrolled_off + 1;
 }
 
 ExpectedScreen ScreenTranscript::screen(std::optional<int> cursor_column) const {
     ExpectedScreen screen;
     screen.first_row = 1;
-    screen.last_row = text_rows;
+    screen.last_row = screen_rows;
     for (int index = 0; index < line_count(); ++index) {
         const int row = row_of(index);
         if (row < 1) continue;

@@ -18,24 +18,28 @@
 #include <vector>
 
 #include "screen/text/text_output.h"
-#include "simulation/colours.h"
 #include "support/doubles/screen_decoder.h"
+#include "support/expected_colours.h"
 
 namespace jackpot::testing {
+
+// The text screen as the tests expect it: 30 rows of 80 columns.
+inline constexpr int screen_rows = 30;
+inline constexpr int screen_columns = 80;
 
 struct ExpectedText {
     int row;
     int column;
     std::string text;  // a blank in it stands for an empty cell
-    int foreground = colours::text;
+    int foreground = expected_colour::text;
 };
 
 struct ExpectedScreen {
     // The rows checked, first to last; rows outside are not looked at.
     int first_row = 1;
-    int last_row = 30;
+    int last_row = screen_rows;
     std::vector<ExpectedText> texts{};
-    int background = colours::background;
+    int background = expected_colour::background;
     // Where the line editor's cursor mark stands, if it is in the band; no
     // other cell of the band may show one.
     std::optional<CursorPosition> cursor_mark{};
@@ -64,9 +68,9 @@ public:
     explicit ScreenTranscript(const ExpectedScreen& start = {});
 
     // Starts a new line holding `text` from `column`.
-    ScreenTranscript& line(int column, const std::string& text, int foreground = colours::text);
+    ScreenTranscript& line(int column, const std::string& text, int foreground = expected_colour::text);
     // Adds `text` to the last line, from `column`.
-    ScreenTranscript& text(int column, const std::string& text, int foreground = colours::text);
+    ScreenTranscript& text(int column, const std::string& text, int foreground = expected_colour::text);
     // Adds `count` empty lines.
     ScreenTranscript& empty_lines(int count = 1);
 

@@ -53,7 +53,7 @@ void ProgramTest::fail_hard(const std::string& why) {
     const DecodedScreen shown = screen_now();
     const std::string file = save_failed_screen(shown, why);
     std::fprintf(stderr, "%s\nthe screen shows:\n%sthe whole screen: %s\n", why.c_str(),
-                 describe_rows(shown, 1, text_rows).c_str(), file.c_str());
+                 describe_rows(shown, 1, screen_rows).c_str(), file.c_str());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -85,8 +85,9 @@ void ProgramTest::wait_for(const ExpectedScreen& expected, std::chrono::seconds 
 }
 
 void ProgramTest::wait_for_row(int row, const std::string& text) {
-    const std::string padded = text + std::string(text_columns - std::min<std::size_t>(text.size(), text_columns), ' ');
-    wait_for([&](const DecodedScreen& shown) { return shown.text(row, 1, text_columns) == padded; },
+    const std::string padded =
+        text + std::string(screen_columns - std::min<std::size_t>(text.size(), screen_columns), ' ');
+    wait_for([&](const DecodedScreen& shown) { return shown.text(row, 1, screen_columns) == padded; },
              "row " + std::to_string(row) + " to show \"" + text + "\"");
 }
 

@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-#include "screen/window/screen.h"
-#include "simulation/colours.h"
+#include "support/expected_colours.h"
 
 namespace jackpot::testing {
 
@@ -17,10 +16,10 @@ ExpectedScreen title_screen(const std::string& web_address) {
     title.first_row = 1;
     title.last_row = 13;
     title.texts = {
-        {3, 30, "KESTRAVELLONIMBURQUADE", colours::text},
-        {credit_row, 28, credit_prefix + web_address, colours::credit},
-        {8, 20, "How many draws away might be the jackpot?", colours::text},
-        {9, 19, "(4,000 weekly draws in an average lifetime)", colours::note},
+        {3, 30, "KESTRAVELLONIMBURQUADE", expected_colour::text},
+        {credit_row, 28, credit_prefix + web_address, expected_colour::credit},
+        {8, 20, "How many draws away might be the jackpot?", expected_colour::text},
+        {9, 19, "(4,000 weekly draws in an average lifetime)", expected_colour::note},
     };
     return title;
 }
@@ -28,8 +27,8 @@ ExpectedScreen title_screen(const std::string& web_address) {
 ExpectedScreen choice_screen(const std::string& web_address) {
     ExpectedScreen screen = title_screen(web_address);
     screen.first_row = 1;
-    screen.last_row = text_rows;
-    screen.texts.push_back({choice_row, 1, choice_prompt_text, colours::text});
+    screen.last_row = screen_rows;
+    screen.texts.push_back({choice_row, 1, choice_prompt_text, expected_colour::text});
     screen.cursor_mark = CursorPosition{choice_row, choice_input_column};
     return screen;
 }
@@ -41,11 +40,11 @@ namespace {
 ExpectedScreen choice_line(const std::string& text, int& rows) {
     ExpectedScreen screen;
     screen.first_row = choice_row;
-    screen.last_row = text_rows;
+    screen.last_row = screen_rows;
     const std::string line = choice_prompt_text + text;
     rows = 0;
-    for (std::size_t start = 0; start < line.size(); start += text_columns, ++rows) {
-        screen.texts.push_back({choice_row + rows, 1, line.substr(start, text_columns), colours::text});
+    for (std::size_t start = 0; start < line.size(); start += screen_columns, ++rows) {
+        screen.texts.push_back({choice_row + rows, 1, line.substr(start, screen_columns), expected_colour::text});
     }
     return screen;
 }
@@ -57,14 +56,14 @@ ExpectedScreen choice_input(const std::string& text, std::size_t cursor) {
     ExpectedScreen screen = choice_line(text, rows);
     const std::size_t at = (sizeof choice_prompt_text - 1) + cursor;
     screen.cursor_mark =
-        CursorPosition{choice_row + static_cast<int>(at / text_columns), 1 + static_cast<int>(at % text_columns)};
+        CursorPosition{choice_row + static_cast<int>(at / screen_columns), 1 + static_cast<int>(at % screen_columns)};
     return screen;
 }
 
 ExpectedScreen choice_asked_again(const std::string& text) {
     int rows = 0;
     ExpectedScreen screen = choice_line(text, rows);
-    screen.texts.push_back({choice_row + rows, 1, choice_prompt_text, colours::text});
+    screen.texts.push_back({choice_row + rows, 1, choice_prompt_text, expected_colour::text});
     screen.cursor_mark = CursorPosition{choice_row + rows, choice_input_column};
     return screen;
 }
@@ -85,9 +84,9 @@ std::string time_line(const std::string& shown_time) { return time_label + shown
 
 std::optional<int> closing_prompt_row(const DecodedScreen& screen) {
     const std::string wanted = std::string(closing_prompt_text) +
-                               std::string(text_columns - (sizeof closing_prompt_text - 1), ' ');
-    for (int row = 1; row <= text_rows; ++row) {
-        if (screen.text(row, 1, text_columns) == wanted) return row;
+                               std::string(screen_columns - (sizeof closing_prompt_text - 1), ' ');
+    for (int row = 1; row <= screen_rows; ++row) {
+        if (screen.text(row, 1, screen_columns) == wanted) return row;
     }
     return std::nullopt;
 }
@@ -106,7 +105,7 @@ void add_number_entry(ScreenTranscript& run, const std::vector<std::string>& ent
 }
 
 void add_rejection(ScreenTranscript& run, const MessagePair& message) {
-    run.empty_lines(1).line(4, message.first, colours::error).line(4, message.second, colours::text);
+    run.empty_lines(1).line(4, message.first, expected_colour::error).line(4, message.second, expected_colour::text);
     run.line(1, entry_header_text).empty_lines(1).line(1, number_prompt(1));
 }
 
@@ -125,16 +124,16 @@ void add_search(ScreenTranscript& run, std::int64_t draws, const std::string& sh
     constexpr std::int64_t progress_step = 1000000;
     for (std::int64_t count = progress_step; count <= draws; count += progress_step) run.line(1, progress_line(count));
     run.empty_lines(1);
-    run.line(1, win_line, colours::highlight);
-    run.line(1, draws_line(draws), colours::text);
+    run.line(1, win_line, expected_colour::highlight);
+    run.line(1, draws_line(draws), expected_colour::text);
     run.empty_lines(1);
-    run.line(1, time_line(shown_time), colours::time_taken);
+    run.line(1, time_line(shown_time), expected_colour::time_taken);
     run.empty_lines(2);
     const std::string prompt = closing_prompt_text;
     const std::size_t q = prompt.find('Q');
-    run.line(1, prompt.substr(0, q), colours::text)
-        .text(static_cast<int>(q) + 1, "Q", colours::highlight)
-        .text(static_cast<int>(q) + 2, prompt.substr(q + 1), colours::text);
+    run.line(1, prompt.substr(0, q), expected_colour::text)
+        .text(static_cast<int>(q) + 1, "Q", expected_colour::highlight)
+        .text(static_cast<int>(q) + 2, prompt.substr(q + 1), expected_colour::text);
     run.empty_lines(1);
 }
 

@@ -13,14 +13,14 @@
 #include <system_error>
 #include <vector>
 
-#include "simulation/colours.h"
+#include "support/expected_colours.h"
 
 namespace jackpot::testing {
 
 namespace {
 
 bool plain_blank(const Cell& cell) {
-    return cell.character == ' ' && !cell.cursor_mark && cell.background == colours::background;
+    return cell.character == ' ' && !cell.cursor_mark && cell.background == expected_colour::background;
 }
 
 char shown_character(const Cell& cell) { return cell.character < 0 ? '?' : static_cast<char>(cell.character); }
@@ -62,14 +62,10 @@ std::string test_file_stem() {
 }  // namespace
 
 std::string colour_name(int colour) {
-    static const std::map<int, const char*> roles = {
-        {colours::background, "background"}, {colours::text, "text"},
-        {colours::credit, "credit"},         {colours::note, "note"},
-        {colours::highlight, "highlight"},   {colours::time_taken, "time taken"},
-        {colours::error, "error"},
-    };
-    const auto role = roles.find(colour);
-    return std::to_string(colour) + (role == roles.end() ? "" : std::string(" (") + role->second + ")");
+    for (const ColourRole& role : colour_roles) {
+        if (role.index == colour) return std::to_string(colour) + " (" + role.name + ")";
+    }
+    return std::to_string(colour);
 }
 
 std::string describe_cell(const Cell& cell) {
@@ -158,7 +154,7 @@ std::string describe_whole_screen(const DecodedScreen& screen) {
         text += row_label(row) + characters + "|\n";
         if (colours_line.find_first_not_of(' ') != std::string::npos) text += "    |" + colours_line + "|\n";
     }
-    text += "colours (below each row; blank: a blank on colour " + colour_name(colours::background) + "):\n";
+    text += "colours (below each row; blank: a blank on colour " + colour_name(expected_colour::background) + "):\n";
     for (std::size_t i = 0; i < keys.size(); ++i) {
         text += "  ";
         text += i < sizeof letters - 1 ? letters[i] : '*';

@@ -1,6 +1,6 @@
 // Decoded screens as people read them, for failure messages and for the files
 // a failed screen comparison leaves: rows as text with the colours of their
-// cells, colours named by their role in the program's screens.
+// cells, colours named by the role the tests give them (expected_colours.h).
 //
 // A failure writes the whole decoded screen to failed-screens/<test>.txt in
 // the test's working directory (the build folder under ctest) and names that

@@ -13,6 +13,7 @@
 #include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
 #include "screen/window/key_reading.h"
+#include "support/expected_keys.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
@@ -47,10 +48,10 @@ TEST(KeyStringTest, CodesBecomeTheirKeyStrings) {
     EXPECT_EQ(make_key_string('a'), "a");
     EXPECT_EQ(make_key_string(13), "\r");
     EXPECT_EQ(make_key_string(255), "\xff");
-    EXPECT_EQ(make_key_string(extended_key_code(';')), "\xff;");
-    EXPECT_EQ(make_key_string(extended_key_code(15)), std::string("\xff\x0f"));
-    EXPECT_EQ(make_key_string(extended_key_code(224)), "\xff\xe0");
-    EXPECT_EQ(make_key_string(close_request_code), close_request);
+    EXPECT_EQ(make_key_string(extended_key(';')), "\xff;");
+    EXPECT_EQ(make_key_string(extended_key(15)), std::string("\xff\x0f"));
+    EXPECT_EQ(make_key_string(extended_key(224)), "\xff\xe0");
+    EXPECT_EQ(make_key_string(expected_key::close_request), close_request_keys);
     EXPECT_EQ(std::string(close_request), std::string("\xff" "k"));
 }
 
@@ -61,12 +62,12 @@ TEST_F(KeyQueueTest, EmptyQueueGivesTheEmptyString) {
 }
 
 TEST_F(KeyQueueTest, KeysComeOutOldestFirstAsKeyStrings) {
-    put({'y', key_code::up, key_code::enter});
+    put({'y', expected_key::up, expected_key::enter});
     EXPECT_TRUE(key_waiting(screen));
     EXPECT_TRUE(key_waiting(screen));  // asking removes nothing
     EXPECT_EQ(poll_key(screen), "y");
     EXPECT_EQ(poll_key(screen), "\xffH");
-    EXPECT_EQ(take_key(screen), key_code::enter);
+    EXPECT_EQ(take_key(screen), expected_key::enter);
     EXPECT_FALSE(key_waiting(screen));
     EXPECT_EQ(poll_key(screen), "");
 }
@@ -119,7 +120,7 @@ TEST_F(KeyQueueTest, CloseRequestEndsWaitKeyAfterOlderKeys) {
     click_close_box();
     wait.get();
     EXPECT_EQ(poll_key(screen), "b");
-    EXPECT_EQ(poll_key(screen), close_request);
+    EXPECT_EQ(poll_key(screen), close_request_keys);
     EXPECT_EQ(poll_key(screen), "");
 }
 
@@ -152,7 +153,7 @@ TEST_F(KeyQueueTest, TakingFromAnEmptyQueueClearsTheArrival) {
     EXPECT_TRUE(still_waiting(wait));
     click_close_box();
     wait.get();
-    EXPECT_EQ(poll_key(screen), close_request);
+    EXPECT_EQ(poll_key(screen), close_request_keys);
 }
 
 TEST_F(KeyQueueTest, KeyIsDownReadsTheHeldKeyTable) {

@@ -17,10 +17,14 @@
 #include "screen/keyboard/keyboard_input.h"
 #include "screen/platform/platform.h"
 #include "screen/window/key_reading.h"
+#include "support/expected_keys.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot {
 namespace {
+
+using testing::extended_key;
+namespace expected_key = testing::expected_key;
 
 constexpr std::uint32_t shift = modifier_shift;
 constexpr std::uint32_t ctrl = modifier_ctrl;
@@ -135,18 +139,18 @@ INSTANTIATE_TEST_SUITE_P(TypedText, KeyboardInputTest, ::testing::Values(
 
 // The characters a desktop delivers where the platform reports no text.
 INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values(
-    Case{"Enter", {{key_down(HidKey::enter, '\r'), key_up(HidKey::enter, '\r')}}, {key_code::enter}},
-    Case{"ShiftEnter", {{key_down(HidKey::enter, '\r', shift)}}, {key_code::enter}},
-    Case{"CtrlEnter", {{key_down(HidKey::enter, '\r', ctrl)}}, {key_code::ctrl_enter}},
-    Case{"KeypadEnter", {{key_down(HidKey::keypad_enter, 0)}}, {key_code::enter}},
-    Case{"CtrlKeypadEnter", {{key_down(HidKey::keypad_enter, 0, ctrl)}}, {key_code::ctrl_enter}},
-    Case{"Backspace", {{key_down(HidKey::backspace, '\b')}}, {key_code::backspace}},
-    Case{"Tab", {{key_down(HidKey::tab, '\t')}}, {key_code::tab}},
+    Case{"Enter", {{key_down(HidKey::enter, '\r'), key_up(HidKey::enter, '\r')}}, {expected_key::enter}},
+    Case{"ShiftEnter", {{key_down(HidKey::enter, '\r', shift)}}, {expected_key::enter}},
+    Case{"CtrlEnter", {{key_down(HidKey::enter, '\r', ctrl)}}, {expected_key::ctrl_enter}},
+    Case{"KeypadEnter", {{key_down(HidKey::keypad_enter, 0)}}, {expected_key::enter}},
+    Case{"CtrlKeypadEnter", {{key_down(HidKey::keypad_enter, 0, ctrl)}}, {expected_key::ctrl_enter}},
+    Case{"Backspace", {{key_down(HidKey::backspace, '\b')}}, {expected_key::backspace}},
+    Case{"Tab", {{key_down(HidKey::tab, '\t')}}, {expected_key::tab}},
     Case{"ShiftTabGivesTwoCodes",
          {{key_down(HidKey::left_shift, 0, shift), key_down(HidKey::tab, '\t', shift),
            key_up(HidKey::tab, '\t', shift), key_up(HidKey::left_shift)}},
-         {extended_key_code(15), key_code::tab}},
-    Case{"Esc", {{key_down(HidKey::escape, 27)}}, {key_code::escape}},
+         {extended_key(15), expected_key::tab}},
+    Case{"Esc", {{key_down(HidKey::escape, 27)}}, {expected_key::escape}},
     Case{"CtrlA",
          {{key_down(HidKey::left_ctrl, 0, ctrl), key_down(HidKey::a, 'a', ctrl), key_up(HidKey::a, 'a', ctrl),
            key_up(HidKey::left_ctrl)}},
@@ -158,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values
     // Ctrl with [ \ ], and Ctrl+Shift with the keys of ^ and _, type the
     // control characters 27 to 31; the other combinations of those keys type
     // nothing.
-    Case{"CtrlLeftBracketIsEsc", {{key_down(HidKey::left_bracket, '[', ctrl)}}, {key_code::escape}},
+    Case{"CtrlLeftBracketIsEsc", {{key_down(HidKey::left_bracket, '[', ctrl)}}, {expected_key::escape}},
     Case{"CtrlBackslash", {{key_down(HidKey::backslash, '\\', ctrl)}}, {28}},
     Case{"CtrlRightBracket", {{key_down(HidKey::right_bracket, ']', ctrl)}}, {29}},
     Case{"CtrlShiftSixIsCaret", {{key_down(HidKey::digit_6, '6', ctrl | shift)}}, {30}},
@@ -172,36 +176,36 @@ INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values
     Case{"KeypadPointWithNumLockWithoutText", {{key_down(HidKey::keypad_point, 0, num_lock)}}, {'.'}},
     Case{"Keypad7WithNumLockTextAPassLate", {{key_down(HidKey::keypad_7, 0, num_lock)}, {text("7")}}, {'7'}},
     Case{"OtherTextAPassLateIsQueued", {{key_down(HidKey::keypad_7, 0, num_lock)}, {text("x")}}, {'7', 'x'}},
-    Case{"Keypad7WithoutNumLockIsHome", {{key_down(HidKey::keypad_7, 0)}}, {key_code::home}},
+    Case{"Keypad7WithoutNumLockIsHome", {{key_down(HidKey::keypad_7, 0)}}, {expected_key::home}},
     Case{"KeypadSlash", {{key_down(HidKey::keypad_slash, 0), text("/")}}, {'/'}}),
     case_name);
 
 // Keys without a character.
 INSTANTIATE_TEST_SUITE_P(KeysWithoutCharacter, KeyboardInputTest, ::testing::Values(
-    Case{"F1", {{key_down(HidKey::f1), key_up(HidKey::f1)}}, {extended_key_code(';')}},
+    Case{"F1", {{key_down(HidKey::f1), key_up(HidKey::f1)}}, {extended_key(';')}},
     Case{"ShiftF1",
          {{key_down(HidKey::left_shift, 0, shift), key_down(HidKey::f1, 0, shift)}},
-         {extended_key_code(84)}},
+         {extended_key(84)}},
     Case{"CtrlUp",
          {{key_down(HidKey::right_ctrl, 0, ctrl), key_down(HidKey::up, 0, ctrl)}},
-         {extended_key_code(141)}},
-    Case{"Home", {{key_down(HidKey::home)}}, {key_code::home}},
-    Case{"Up", {{key_down(HidKey::up)}}, {key_code::up}},
-    Case{"PageUp", {{key_down(HidKey::page_up)}}, {extended_key_code('I')}},
-    Case{"Left", {{key_down(HidKey::left)}}, {key_code::left}},
-    Case{"Right", {{key_down(HidKey::right)}}, {key_code::right}},
-    Case{"End", {{key_down(HidKey::end)}}, {key_code::end}},
-    Case{"Down", {{key_down(HidKey::down)}}, {key_code::down}},
-    Case{"Insert", {{key_down(HidKey::insert)}}, {extended_key_code('R')}},
+         {extended_key(141)}},
+    Case{"Home", {{key_down(HidKey::home)}}, {expected_key::home}},
+    Case{"Up", {{key_down(HidKey::up)}}, {expected_key::up}},
+    Case{"PageUp", {{key_down(HidKey::page_up)}}, {extended_key('I')}},
+    Case{"Left", {{key_down(HidKey::left)}}, {expected_key::left}},
+    Case{"Right", {{key_down(HidKey::right)}}, {expected_key::right}},
+    Case{"End", {{key_down(HidKey::end)}}, {expected_key::end}},
+    Case{"Down", {{key_down(HidKey::down)}}, {expected_key::down}},
+    Case{"Insert", {{key_down(HidKey::insert)}}, {extended_key('R')}},
     // SDL reports character 127 for Delete; it still types nothing.
-    Case{"Delete", {{key_down(HidKey::delete_key, 127)}}, {key_code::delete_key}},
-    Case{"CtrlAltF1", {{key_down(HidKey::f1, 0, ctrl | alt)}}, {extended_key_code(104)}},
+    Case{"Delete", {{key_down(HidKey::delete_key, 127)}}, {expected_key::delete_key}},
+    Case{"CtrlAltF1", {{key_down(HidKey::f1, 0, ctrl | alt)}}, {extended_key(104)}},
     // Ctrl+Alt+F4, and AltGr+F4 reported as Ctrl with Alt: the close request.
     Case{"CtrlAltF4IsTheCloseRequest",
          {{key_down(HidKey::left_ctrl, 0, ctrl), key_down(HidKey::left_alt, 0, ctrl | alt),
            key_down(HidKey::f4, 0, ctrl | alt)}},
-         {close_request_code}},
-    Case{"AltGrF4IsTheCloseRequest", {{key_down(HidKey::f4, 0, alt_gr)}}, {close_request_code}}),
+         {expected_key::close_request}},
+    Case{"AltGrF4IsTheCloseRequest", {{key_down(HidKey::f4, 0, alt_gr)}}, {expected_key::close_request}}),
     case_name);
 
 // System keys, the close request and keys alone: nothing.
@@ -252,11 +256,11 @@ TEST_F(KeyboardInputRepeatTest, HeldKeyQueuesOnEveryRepetition) {
     EXPECT_EQ(queued(), (std::vector<std::int32_t>{'a', 'a', 'a', 'a'}));
 
     run({{key_down(HidKey::f1), key_down(HidKey::f1, 0, 0, true)}, {key_down(HidKey::f1, 0, 0, true)}});
-    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, extended_key_code(';'))));
+    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, extended_key(';'))));
 
     run({{key_down(HidKey::backspace, '\b'), key_down(HidKey::backspace, '\b', 0, true),
           key_down(HidKey::backspace, '\b', 0, true)}});
-    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, key_code::backspace)));
+    EXPECT_EQ(queued(), (std::vector<std::int32_t>(3, expected_key::backspace)));
 }
 
 // Modifier and lock keys pressed alone leave the queue untouched, key_arrived
@@ -307,8 +311,8 @@ TEST_P(RefreshKeyStateTest, SetsExactlyTheFlagsOfTheHeldKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, RefreshKeyStateTest, ::testing::Values(
     HeldCase{"Nothing", {}, {}},
-    HeldCase{"Q", {HidKey::q}, {set1::q}},
-    HeldCase{"QAndA", {HidKey::q, HidKey::a}, {set1::q, 30}},
+    HeldCase{"Q", {HidKey::q}, {16}},
+    HeldCase{"QAndA", {HidKey::q, HidKey::a}, {16, 30}},
     HeldCase{"LeftCtrl", {HidKey::left_ctrl}, {29}},
     HeldCase{"RightCtrl", {HidKey::right_ctrl}, {29}},
     HeldCase{"BothCtrl", {HidKey::left_ctrl, HidKey::right_ctrl}, {29}},

@@ -10,16 +10,17 @@
 #include <thread>
 #include <vector>
 
-#include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
 #include "screen/text/line_input.h"
+#include "support/expected_keys.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
 namespace {
 
-// The editing keys by their names: enter, home, delete_key and the rest.
-using namespace key_code;
+// The editing keys by their names: enter, home, delete_key and the rest, as
+// the keyboard queues them (expected_keys.h).
+using namespace expected_key;
 
 // A piece of a key sequence: the characters of a text, or one key code.
 struct KeyPiece {
@@ -119,8 +120,8 @@ TEST_F(LineInputTest, EditingKeysChangeTheLineAndItsEcho) {
         {"Tab at p = 0 in front of text", keys({"ab", home, tab, "x", enter}), "        xab"},
         {"Tab at p = 7 inserts one blank", keys({"abcdefg", tab, "x", enter}), "abcdefg x"},
         {"Keys that edit nothing are ignored",
-         keys({"a", 1, 0, 7, 11, 31, 127, extended_key_code(59), extended_key_code(73), extended_key_code(15),
-               close_request_code, "b", enter}),
+         keys({"a", 1, 0, 7, 11, 31, 127, extended_key(59), extended_key(73), extended_key(15),
+               expected_key::close_request, "b", enter}),
          "a\x7f" "b"},
         {"Up and Down on a line shorter than a row do nothing", keys({"abc", up, "x", down, "y", enter}), "abcxy"},
     };

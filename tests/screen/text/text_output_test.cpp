@@ -2,7 +2,8 @@
 // end, tabs, control bytes, the cursor mark and clearing.
 #include <string>
 
-#include "screen/text/vga_font.h"
+#include "support/expected_colours.h"
+#include "support/expected_glyphs.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
@@ -220,11 +221,10 @@ TEST_F(TextOutputTest, CursorMarkPaintsOnlyTheBottomPixelRow) {
     print_text(screen, "\xff", false);
     EXPECT_EQ(get_cursor(screen), (CursorPosition{5, 11}));
     std::vector<std::uint8_t> frame(screen.frame_buffer.begin(), screen.frame_buffer.end());
-    const Glyph& m = glyph_set['M'];
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 8; ++x) {
             const std::uint8_t pixel = frame[(4 * 16 + y) * 640 + 9 * 8 + x];
-            const int expected = y == 15 ? 15 : ((m[y] >> x) & 1 ? 4 : 0);
+            const int expected = y == 15 ? 15 : (sets(glyph_capital_m, x, y) ? 4 : 0);
             EXPECT_EQ(pixel, expected) << "pixel " << x << "," << y;
         }
     }
@@ -266,7 +266,7 @@ TEST_F(TextOutputTest, TheWindowShowsWhatWasDrawn) {
     platform.wait_passes(2);
     std::vector<std::uint8_t> shown = platform.shown_frame();
     EXPECT_EQ(DecodedScreen(shown).row_text(1), "shown");
-    EXPECT_EQ(platform.shown_palette(), default_palette);
+    EXPECT_EQ(platform.shown_palette(), vga_default_palette());
 }
 
 }  // namespace

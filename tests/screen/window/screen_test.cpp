@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "base/keys.h"
 #include "screen/text/vga_font.h"
 #include "screen/window/key_reading.h"
 #include "simulation/program.h"
+#include "support/expected_colours.h"
+#include "support/expected_glyphs.h"
 #include "support/screen_fixture.h"
 
 namespace jackpot::testing {
@@ -28,7 +31,10 @@ TEST(ScreenOpenTest, OpensAWindowTitledAfterTheProgramAndBlank) {
     EXPECT_EQ(open_program_screen(screen), 0);
     EXPECT_TRUE(screen.has_window());
     EXPECT_TRUE(platform.window_open());
-    EXPECT_EQ(platform.title(), program_title());
+    EXPECT_EQ(platform.title(), "jackpot_tests");
+    EXPECT_EQ(platform.window_size(), std::pair(640, 480));
+    EXPECT_EQ(get_grid_size(screen).columns, 80);
+    EXPECT_EQ(get_grid_size(screen).rows, 30);
     EXPECT_EQ(screen.pages, 1);
     EXPECT_EQ(screen.depth, 8);
     for (std::uint8_t pixel : screen.frame_buffer) ASSERT_EQ(pixel, 0);
@@ -51,7 +57,7 @@ TEST(ScreenOpenTest, TheFirstFrameShownIsColourZeroInTheDefaultPalette) {
     ASSERT_FALSE(bands.empty());
     EXPECT_EQ(bands.front().first_row, 0);
     EXPECT_EQ(bands.front().last_row, 479);
-    EXPECT_TRUE(bands.front().palette == default_palette);
+    EXPECT_TRUE(bands.front().palette == vga_default_palette());
     for (std::uint8_t pixel : platform.shown_frame()) ASSERT_EQ(pixel, 0);
 }
 
@@ -133,6 +139,17 @@ TEST(PaletteTest, UsedIndicesHaveTheirVgaColours) {
     }
 }
 
+TEST(PaletteTest, EveryIndexHasItsVgaDefaultColour) {
+    const Palette vga = vga_default_palette();
+    for (int index = 0; index < 256; ++index) {
+        const Rgb& have = default_palette[static_cast<std::size_t>(index)];
+        const Rgb& want = vga[static_cast<std::size_t>(index)];
+        EXPECT_EQ(have, want) << "index " << index << ": (" << int(have.red) << ", " << int(have.green) << ", "
+                              << int(have.blue) << "), the VGA's is (" << int(want.red) << ", " << int(want.green)
+                              << ", " << int(want.blue) << ")";
+    }
+}
+
 TEST(GlyphTest, BlankAndFullBlockGlyphs) {
     for (int code : {0, 32, 255}) {
         for (std::uint8_t bits : glyph_set[code]) EXPECT_EQ(bits, 0) << "code " << code;
@@ -155,11 +172,10 @@ TEST_F(ScreenStateTest, HalfBlocksPaintTheLeftAndTheRightHalfOfTheirCells) {
 
 TEST_F(ScreenStateTest, LetterAIsPaintedPixelByPixelFromItsGlyph) {
     print_text(screen, "A", false);
-    const Glyph& a = glyph_set['A'];
     int set_pixels = 0;
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const bool set = (a[y] >> x) & 1;
+            const bool set = sets(glyph_capital_a, x, y);
             set_pixels += set;
             EXPECT_EQ(screen.frame_buffer[y * 640 + x], set ? 15 : 0) << x << "," << y;
         }
@@ -171,6 +187,26 @@ TEST_F(ScreenStateTest, LetterAIsPaintedPixelByPixelFromItsGlyph) {
     // What the window shows is the same, in the VGA colours.
     platform.wait_passes(2);
     EXPECT_EQ(DecodedScreen(platform.shown_frame()).row_text(1), "A");
+}
+
+// The glyphs drawn out in expected_glyphs.h, each painted in its cell of row
+// 2, in the text colour on the background, pixel by pixel as drawn out.
+TEST_F(ScreenStateTest, GlyphsArePaintedAsTheVgaDrawsThem) {
+    set_cursor(screen, 2, 1);
+    for (const GlyphPicture& glyph : glyph_pictures) {
+        print_text(screen, std::string(1, static_cast<char>(glyph.code)), false);
+    }
+    ScreenLock hold(screen);
+    for (std::size_t cell = 0; cell < glyph_pictures.size(); ++cell) {
+        const GlyphPicture& glyph = glyph_pictures[cell];
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const std::size_t pixel = static_cast<std::size_t>((16 + y) * 640 + x) + cell * 8;
+                EXPECT_EQ(screen.frame_buffer[pixel], sets(glyph, x, y) ? 15 : 0)
+                    << "character " << glyph.code << ", pixel " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(ScreenStateTest, UnlockMarksTheRowsGiven) {

@@ -7,10 +7,11 @@
 
 namespace jackpot::testing {
 
-bool HeadlessPlatform::open_window(const std::string& title, int, int, const Palette& palette) {
+bool HeadlessPlatform::open_window(const std::string& title, int width, int height, const Palette& palette) {
     std::lock_guard<std::mutex> hold(mutex_);
     if (fail_open_) return false;
     title_ = title;
+    window_size_ = {width, height};
     palette_ = palette;
     open_ = true;
     // A desktop asks for the picture of a window as it first shows it.
@@ -88,6 +89,11 @@ void HeadlessPlatform::wait_passes(int passes) {
 std::string HeadlessPlatform::title() const {
     std::lock_guard<std::mutex> hold(mutex_);
     return title_;
+}
+
+std::pair<int, int> HeadlessPlatform::window_size() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return window_size_;
 }
 
 bool HeadlessPlatform::window_open() const {

@@ -1,7 +1,8 @@
-// A platform without a display, for tests. It keeps what the window thread showed
-// (a copy of the frame rows and the palette, and a log of the bands of rows shown
-// with the colours they were shown in), records beeps, and lets a test queue
-// window events and set held keys as a desktop would deliver them.
+// A platform without a display, for tests. It keeps the title and size the window
+// was opened with and what the window thread showed (a copy of the frame rows and
+// the palette, and a log of the bands of rows shown with the colours they were
+// shown in), records beeps, and lets a test queue window events and set held keys
+// as a desktop would deliver them.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/platform/platform.h"
@@ -54,6 +56,8 @@ public:
     void exit_on_next_poll(int status);
 
     std::string title() const;
+    // The client area asked for, in pixels: width, height.
+    std::pair<int, int> window_size() const;
     bool window_open() const;
     std::vector<Beep> beeps() const;
     // What the display shows: palette indices, 640 by 480, as last handed over.
@@ -69,6 +73,7 @@ private:
     bool fail_open_;
     bool open_ = false;
     std::string title_;
+    std::pair<int, int> window_size_{};
     std::deque<RawEvent> events_;
     std::array<bool, platform_key_count> held_{};
     std::vector<Beep> beeps_;
