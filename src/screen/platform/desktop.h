@@ -1,24 +1,66 @@
 // What the platform layer does for one desktop in particular, around SDL's own
-// window: the build takes the file for its system (desktop_x11.cpp on Linux,
-// desktop_windows.cpp on Windows), as it takes the operating system's file.
-// Each function is called by SdlPlatform (platform_sdl.cpp) at its moment and
-// does nothing where the desktop needs nothing.
+// window. The build takes the file for its system (desktop_linux.cpp, which
+// serves X11 and Wayland, or desktop_windows.cpp), as it takes the operating
+// system's file; on Linux the video driver SDL started chooses between X11
+// (x11_desktop.cpp) and Wayland (wayland_desktop.cpp). SdlPlatform
+// (platform_sdl.cpp) calls each function at its moment; a desktop that needs
+// nothing there does nothing.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "screen/platform/frame_output.h"
 
 struct SDL_Window;
 
-namespace jackpot::desktop {
+namespace jackpot {
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // SDL window flags the window is made with, besides hidden.
+    virtual std::uint32_t window_flags() const { return 0; }
+
+    // Before the window is first shown: the whole scale of the desktop (device
+    // pixels to a pixel of the frame, at least 1), with the window made that
+    // many times width by height device pixels where SDL counts device pixels.
+    virtual int fit_window(SDL_Window* window, int width, int height) = 0;
+
+    // Where the frame goes; null, with the cause in error, when it cannot go
+    // anywhere.
+    virtual std::unique_ptr<FrameOutput> make_output(SDL_Window* window, int width, int height, int scale,
+                                                     std::string& error) {
+        return make_surface_output(window, width, height, scale, error);
+    }
+
+    // Before the window is first shown: its class or id, its frame (title bar,
+    // window menu, minimise and close boxes; no maximise box, no sizing
+    // border) and its icon in both sizes.
+    virtual void dress_window(SDL_Window*) {}
+
+    // Right after the window is shown, before the first frame reaches it.
+    virtual void window_shown(SDL_Window*) {}
+
+    // Takes back a full-screen state that the desktop put the window in.
+    virtual void refuse_full_screen(SDL_Window*) {}
+
+    // Once a pass, after the window's events: a connection to the display
+    // that is gone ends the program with one line and status 1.
+    virtual void check_connection() {}
+};
 
 // Before SDL starts its video: what must be in place before the first
-// connection to the desktop.
-void prepare();
+// connection to any desktop.
+void prepare_desktop();
 
-// Once the window exists and before it is first shown: its class, its frame
-// (title bar, window menu, minimise and close boxes; no maximise box, no
-// sizing border) and its icon in both sizes.
-void dress_window(SDL_Window* window);
+// The desktop of the video driver SDL started.
+std::unique_ptr<Desktop> open_desktop();
 
-// Takes back a full-screen state that the desktop put the window in.
-void refuse_full_screen(SDL_Window* window);
+// What names the desktop a video driver would connect to, to go with what SDL
+// says when it cannot (such as "DISPLAY is :1"); empty where nothing does.
+std::string video_driver_setting(const std::string& driver);
 
-}  // namespace jackpot::desktop
+}  // namespace jackpot

@@ -1,22 +1,21 @@
-// The SDL2 platform layer: the window, its surface and its events.
+// The SDL2 platform layer: the window and its events.
 //
-// The window shows an 8-bit indexed frame through a 256-colour palette: each band
-// of changed rows is copied into an indexed surface and blitted to the window's
-// surface, which SDL converts to the display's format and hands to the display
-// as plain pixels (no OpenGL: a text screen shown in bands needs none, and the
-// GL libraries would cost the process tens of megabytes). SDL's events become
-// plain RawEvents for the window thread (sdl_events.h). What one desktop needs
-// besides is in desktop.h, the beep in sdl_beep.h.
+// SDL's video drivers are tried in SDL's order, each until it gives a window
+// that the frame can reach; the offscreen and dummy drivers are left out, as
+// they would "open" a window nobody can see or type into. What one desktop
+// needs besides SDL's window (its scale, where the frame goes, its hints) is
+// in desktop.h; SDL's events become plain RawEvents for the window thread
+// (sdl_events.h); the beep is in sdl_beep.h.
 #include "screen/platform/platform_sdl.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <utility>
 
 #include "screen/platform/desktop.h"
+#include "screen/platform/frame_output.h"
 #include "screen/platform/sdl_beep.h"
 #include "screen/platform/sdl_events.h"
 
@@ -24,42 +23,35 @@ namespace jackpot {
 
 namespace {
 
-// Starts the first of SDL's video drivers that gives a real display. The
-// offscreen and dummy drivers are left out: they would "open" a window nobody
-// can see or type into. On failure, error names what each driver said.
-bool start_video(std::string& error) {
-    desktop::prepare();
-    if (SDL_Init(0) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    error.clear();
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        const std::string driver = SDL_GetVideoDriver(i);
-        if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
-        // Without a runtime directory a Wayland connection cannot be made, and
-        // trying only makes the Wayland library print a complaint of its own.
-        if (driver == "wayland" && SDL_getenv("XDG_RUNTIME_DIR") == nullptr) continue;
-        if (SDL_VideoInit(driver.c_str()) == 0) return true;
-        error += (error.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
-    }
-    if (error.empty()) error = "no video driver available";
-    SDL_Quit();
-    return false;
+// SDL's last error, or a word that it gave none.
+std::string sdl_error() {
+    const std::string error = SDL_GetError();
+    return error.empty() ? "no reason given" : error;
 }
 
 }  // namespace
 
 struct SdlPlatform::State {
-    bool video_started = false;
+    bool sdl_started = false;
+    std::unique_ptr<Desktop> desktop;
     SDL_Window* window = nullptr;
-    SDL_Surface* indexed = nullptr;  // the frame as SDL sees it, 8 bits per pixel
+    std::unique_ptr<FrameOutput> output;
     SDL_Cursor* cursor = nullptr;
     bool screen_saver_was_enabled = false;
     std::string error;
-    int width = 0;
     int height = 0;
     SdlBeep beep;
+
+    // Lets the window of one driver go, and the driver with it.
+    void drop_window() {
+        output.reset();
+        if (window != nullptr) SDL_DestroyWindow(window);
+        window = nullptr;
+        desktop.reset();
+        if (cursor != nullptr) SDL_FreeCursor(cursor);
+        cursor = nullptr;
+        SDL_VideoQuit();
+    }
 };
 
 SdlPlatform::SdlPlatform() : state_(std::make_unique<State>()) {}
@@ -76,25 +68,67 @@ bool SdlPlatform::open_window(const std::string& title, int width, int height, c
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Alt+F4 is a key like any other here; only the close box closes.
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
-    // The window surface is plain pixels in memory, not an OpenGL texture.
+    // A window surface is plain pixels in memory, not an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!start_video(s.error)) return false;
-    s.video_started = true;
-    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_HIDDEN);
-    s.indexed = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
-    if (s.window == nullptr || s.indexed == nullptr || SDL_GetWindowSurface(s.window) == nullptr) {
-        s.error = SDL_GetError();
-        close_window();
+    prepare_desktop();
+    if (SDL_Init(0) != 0) {
+        s.error = "SDL does not start: " + sdl_error();
         return false;
     }
-    s.width = width;
+    s.sdl_started = true;
+    s.error.clear();
+    const auto tried = [&](const std::string& driver, const std::string& why) {
+        const std::string setting = video_driver_setting(driver);
+        s.error += (s.error.empty() ? "" : "; ") + driver + ": " + why + (setting.empty() ? "" : " (" + setting + ")");
+    };
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string driver = SDL_GetVideoDriver(i);
+        if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+        // Without a runtime directory a Wayland connection cannot be made, and
+        // trying only makes the Wayland library print a complaint of its own.
+        if (driver == "wayland" && SDL_getenv("XDG_RUNTIME_DIR") == nullptr) {
+            tried(driver, "XDG_RUNTIME_DIR is not set");
+            continue;
+        }
+        if (SDL_VideoInit(driver.c_str()) != 0) {
+            tried(driver, sdl_error());
+            continue;
+        }
+        std::string why;
+        if (open_with_driver(title, width, height, palette, why)) {
+            s.error.clear();
+            return true;
+        }
+        tried(driver, why);
+        s.drop_window();
+    }
+    if (s.error.empty()) s.error = "SDL has no video driver for a desktop";
+    close_window();
+    return false;
+}
+
+bool SdlPlatform::open_with_driver(const std::string& title, int width, int height, const Palette& palette,
+                                   std::string& why) {
+    State& s = *state_;
+    s.desktop = open_desktop();
+    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_HIDDEN | s.desktop->window_flags());
+    if (s.window == nullptr) {
+        why = "no window: " + sdl_error();
+        return false;
+    }
+    const int scale = s.desktop->fit_window(s.window, width, height);
+    s.output = s.desktop->make_output(s.window, width, height, scale, why);
+    if (s.output == nullptr) return false;
     s.height = height;
     // The colours are the display's before the window is first shown.
-    set_palette(palette);
-    SDL_SetWindowMinimumSize(s.window, width, height);
-    SDL_SetWindowMaximumSize(s.window, width, height);
-    desktop::dress_window(s.window);
+    s.output->set_palette(palette);
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetWindowSize(s.window, &window_width, &window_height);
+    SDL_SetWindowMinimumSize(s.window, window_width, window_height);
+    SDL_SetWindowMaximumSize(s.window, window_width, window_height);
+    s.desktop->dress_window(s.window);
     s.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (s.cursor != nullptr) SDL_SetCursor(s.cursor);
     s.screen_saver_was_enabled = SDL_IsScreenSaverEnabled() == SDL_TRUE;
@@ -102,6 +136,7 @@ bool SdlPlatform::open_window(const std::string& title, int width, int height, c
     SDL_StartTextInput();
     // Shown only now, so that the desktop frames it as dressed above.
     SDL_ShowWindow(s.window);
+    s.desktop->window_shown(s.window);
     SDL_RaiseWindow(s.window);
     return true;
 }
@@ -109,31 +144,13 @@ bool SdlPlatform::open_window(const std::string& title, int width, int height, c
 std::string SdlPlatform::open_error() const { return state_->error; }
 
 void SdlPlatform::set_palette(const Palette& palette) {
-    State& s = *state_;
-    if (s.indexed == nullptr) return;
-    SDL_Color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        colours[i] = SDL_Color{palette[i].red, palette[i].green, palette[i].blue, 255};
-    }
-    SDL_SetPaletteColors(s.indexed->format->palette, colours, 0, 256);
+    if (state_->output != nullptr) state_->output->set_palette(palette);
 }
 
 void SdlPlatform::show_rows(const std::uint8_t* frame, int first_row, int last_row) {
     State& s = *state_;
-    if (s.window == nullptr) return;
-    SDL_Surface* target = SDL_GetWindowSurface(s.window);
-    if (target == nullptr) return;
-    first_row = std::max(first_row, 0);
-    last_row = std::min(last_row, s.height - 1);
-    if (last_row < first_row) return;
-    auto* pixels = static_cast<Uint8*>(s.indexed->pixels);
-    for (int y = first_row; y <= last_row; ++y) {
-        std::memcpy(pixels + y * s.indexed->pitch, frame + static_cast<std::size_t>(y) * s.width, s.width);
-    }
-    SDL_Rect band{0, first_row, s.width, last_row - first_row + 1};
-    SDL_Rect target_band = band;
-    SDL_BlitSurface(s.indexed, &band, target, &target_band);
-    SDL_UpdateWindowSurfaceRects(s.window, &band, 1);
+    if (s.output == nullptr) return;
+    s.output->show_rows(frame, std::max(first_row, 0), std::min(last_row, s.height - 1));
 }
 
 bool SdlPlatform::poll_event(RawEvent& event) {
@@ -144,7 +161,7 @@ bool SdlPlatform::poll_event(RawEvent& event) {
         EventMeaning meaning = translate_event(e, SDL_GetKeyFromScancode);
         switch (meaning.action) {
         case WindowAction::refuse_full_screen:
-            desktop::refuse_full_screen(s.window);
+            s.desktop->refuse_full_screen(s.window);
             break;
         case WindowAction::restore:
             SDL_RestoreWindow(s.window);
@@ -157,6 +174,9 @@ bool SdlPlatform::poll_event(RawEvent& event) {
             return true;
         }
     }
+    // Every waiting event is handled: the pass's last call.
+    s.desktop->check_connection();
+    s.output->refresh();
     return false;
 }
 
@@ -176,22 +196,20 @@ void SdlPlatform::held_keys(std::array<bool, platform_key_count>& held) {
 void SdlPlatform::close_window() {
     State& s = *state_;
     s.beep.close();
+    s.output.reset();
     if (s.window != nullptr) {
         if (s.screen_saver_was_enabled) SDL_EnableScreenSaver();
         SDL_DestroyWindow(s.window);
         s.window = nullptr;
     }
-    if (s.indexed != nullptr) {
-        SDL_FreeSurface(s.indexed);
-        s.indexed = nullptr;
-    }
+    s.desktop.reset();
     if (s.cursor != nullptr) {
         SDL_FreeCursor(s.cursor);
         s.cursor = nullptr;
     }
-    if (s.video_started) {
+    if (s.sdl_started) {
         SDL_Quit();
-        s.video_started = false;
+        s.sdl_started = false;
     }
 }
 

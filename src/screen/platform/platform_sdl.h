@@ -23,6 +23,11 @@ public:
     void beep(int frequency_hz, int duration_ms) override;
 
 private:
+    // Opens the window with the video driver SDL has started; on failure says
+    // why and leaves the window and the driver for the caller to let go.
+    bool open_with_driver(const std::string& title, int width, int height, const Palette& palette,
+                          std::string& why);
+
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -1,8 +1,8 @@
-// Linux: the X11 specifics. The window's class (which the desktop entry names),
-// the Motif hints that ask a window manager for a fixed frame, both sizes of
-// the icon, and the refusal of a full-screen state that the window manager
-// offers on its own. Under any video driver but X11 the window keeps SDL's
-// defaults: SDL's icon and no hints.
+// X11: the desktop's scale (its resource database's Xft.dpi, which desktops set
+// when the user picks 200 %), the window's class (which the desktop entry
+// names), the Motif hints that ask a window manager for a fixed frame, both
+// sizes of the icon, and the refusal of a full-screen state that the window
+// manager offers on its own.
 //
 // Losing the display (the X server ends, or it drops the connection as xkill
 // makes it do) or a request the display refuses ends the program with one line
@@ -15,22 +15,25 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/failure.h"
-#include "screen/platform/desktop.h"
+#include "screen/platform/linux_desktops.h"
+#include "screen/platform/pixel_scaling.h"
 #include "screen/platform/program_icon.h"
 
 #ifndef JACKPOT_WINDOW_CLASS
 #error "JACKPOT_WINDOW_CLASS must name the window's class, as the desktop entry does"
 #endif
 
-namespace jackpot::desktop {
+namespace jackpot {
 
 namespace {
 
@@ -119,48 +122,82 @@ bool is_full_screen(const X11Window& x, Atom state, Atom full_screen) {
     return found;
 }
 
+// The desktop's scale: its Xft.dpi, as the resource database on the display
+// says it (desktops set it when the user picks a scale), read by Xlib's own
+// rules; 1 without one.
+int desktop_scale(Display* display) {
+    const char* resources = XResourceManagerString(display);
+    if (resources == nullptr) return 1;
+    XrmInitialize();
+    const XrmDatabase database = XrmGetStringDatabase(resources);
+    if (database == nullptr) return 1;
+    char* type = nullptr;
+    XrmValue value{};
+    int scale = 1;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True && value.addr != nullptr) {
+        scale = scale_for_dpi(std::string_view(value.addr, value.size > 0 ? value.size - 1 : 0));
+    }
+    XrmDestroyDatabase(database);
+    return scale;
+}
+
+class X11Desktop final : public Desktop {
+public:
+    int fit_window(SDL_Window* window, int width, int height) override {
+        const std::optional<X11Window> x = x11_window_of(window);
+        const int scale = x ? desktop_scale(x->display) : 1;
+        if (scale != 1) {
+            SDL_SetWindowSize(window, width * scale, height * scale);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        return scale;
+    }
+
+    void dress_window(SDL_Window* window) override {
+        std::vector<std::uint32_t> pixels = program_icon(large_icon_size);
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), large_icon_size, large_icon_size, 32,
+                                                               large_icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+        const std::optional<X11Window> x = x11_window_of(window);
+        if (!x) return;
+        set_window_class(*x);
+        ask_for_fixed_frame(*x);
+        set_both_icons(*x);
+        XFlush(x->display);
+    }
+
+    void refuse_full_screen(SDL_Window* window) override {
+        const std::optional<X11Window> x = x11_window_of(window);
+        if (!x) return;
+        const Atom state = XInternAtom(x->display, "_NET_WM_STATE", False);
+        const Atom full_screen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
+        if (!is_full_screen(*x, state, full_screen)) return;
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = x->window;
+        request.xclient.message_type = state;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 0;  // remove
+        request.xclient.data.l[1] = static_cast<long>(full_screen);
+        request.xclient.data.l[3] = 1;  // from a normal application
+        XSendEvent(x->display, DefaultRootWindow(x->display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush(x->display);
+    }
+};
+
 }  // namespace
 
-void prepare() {
+void prepare_x11() {
     // Before SDL starts its X11 driver, which puts its own error handler in
     // front of the one it finds and calls that one in turn.
     XSetIOErrorHandler(on_display_lost);
     XSetErrorHandler(on_display_error);
 }
 
-void dress_window(SDL_Window* window) {
-    std::vector<std::uint32_t> pixels = program_icon(large_icon_size);
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), large_icon_size, large_icon_size, 32,
-                                                           large_icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (icon != nullptr) {
-        SDL_SetWindowIcon(window, icon);
-        SDL_FreeSurface(icon);
-    }
-    const std::optional<X11Window> x = x11_window_of(window);
-    if (!x) return;
-    set_window_class(*x);
-    ask_for_fixed_frame(*x);
-    set_both_icons(*x);
-    XFlush(x->display);
-}
+std::unique_ptr<Desktop> make_x11_desktop() { return std::make_unique<X11Desktop>(); }
 
-void refuse_full_screen(SDL_Window* window) {
-    const std::optional<X11Window> x = x11_window_of(window);
-    if (!x) return;
-    const Atom state = XInternAtom(x->display, "_NET_WM_STATE", False);
-    const Atom full_screen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
-    if (!is_full_screen(*x, state, full_screen)) return;
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = x->window;
-    request.xclient.message_type = state;
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = 0;  // remove
-    request.xclient.data.l[1] = static_cast<long>(full_screen);
-    request.xclient.data.l[3] = 1;  // from a normal application
-    XSendEvent(x->display, DefaultRootWindow(x->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &request);
-    XFlush(x->display);
-}
-
-}  // namespace jackpot::desktop
+}  // namespace jackpot
