@@ -29,9 +29,9 @@ namespace {
 
 std::string errno_text(int error) { return std::strerror(error); }
 
-// The file to run: `name` itself when it holds a slash, otherwise the first
-// executable of that name on PATH.
-std::string resolve_program(const std::string& name) {
+}  // namespace
+
+std::string find_program(const std::string& name) {
     if (name.find('/') != std::string::npos) return name;
     const char* path = std::getenv("PATH");
     std::stringstream directories(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
@@ -44,6 +44,8 @@ std::string resolve_program(const std::string& name) {
     }
     throw std::runtime_error("cannot start " + name + ": not found on PATH");
 }
+
+namespace {
 
 std::vector<std::string> build_environment(const EnvironmentChanges& changes) {
     std::map<std::string, std::string> variables;
@@ -76,6 +78,11 @@ std::atomic<int> output_counter{0};
 
 }  // namespace
 
+EnvironmentChanges in_tool_locale(EnvironmentChanges changes) {
+    changes["LC_ALL"] = "C.UTF-8";
+    return changes;
+}
+
 std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -96,7 +103,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
     stdout_path_ = output_directory + "/" + label + "-" + std::to_string(number) + ".stdout";
     stderr_path_ = output_directory + "/" + label + "-" + std::to_string(number) + ".stderr";
 
-    const std::string program = resolve_program(argv[0]);
+    const std::string program = find_program(argv[0]);
     std::vector<std::string> arguments = argv;
     std::vector<std::string> variables = build_environment(environment);
     std::vector<char*> argument_pointers = pointers(arguments);
@@ -219,8 +226,8 @@ std::string ChildProcess::stderr_for_report() const {
     return label_ + " stderr:\n" + text;
 }
 
-void run_tool(const std::vector<std::string>& argv, const EnvironmentChanges& environment,
-              const std::string& output_directory, std::chrono::milliseconds timeout) {
+std::string run_tool(const std::vector<std::string>& argv, const EnvironmentChanges& environment,
+                     const std::string& output_directory, std::chrono::milliseconds timeout) {
     ChildProcess tool(argv, environment, output_directory, "tool");
     std::string command;
     for (const auto& word : argv) command += (command.empty() ? "" : " ") + word;
@@ -233,6 +240,7 @@ void run_tool(const std::vector<std::string>& argv, const EnvironmentChanges& en
     if (!end->exited || end->status != 0) {
         throw std::runtime_error("`" + command + "` " + end->describe() + "; " + tool.stderr_for_report());
     }
+    return tool.stdout_text();
 }
 
 TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {

@@ -70,10 +70,21 @@ private:
     std::optional<ProcessEnd> end_;
 };
 
-// Runs a short-lived tool to completion within `timeout`; throws
-// std::runtime_error, quoting its stderr, if it fails or overruns.
-void run_tool(const std::vector<std::string>& argv, const EnvironmentChanges& environment,
-              const std::string& output_directory, std::chrono::milliseconds timeout);
+// Runs a short-lived tool to completion within `timeout` and returns what it
+// wrote on stdout; throws std::runtime_error, quoting its stderr, if it fails
+// or overruns.
+std::string run_tool(const std::vector<std::string>& argv, const EnvironmentChanges& environment,
+                     const std::string& output_directory, std::chrono::milliseconds timeout);
+
+// `changes` for a tool the tests run, in a UTF-8 locale of its own: the tools
+// read and write UTF-8 whatever locale the tests were started in (none at
+// all, from cron or env -i); C.UTF-8 is on every Debian.
+EnvironmentChanges in_tool_locale(EnvironmentChanges changes);
+
+// The file that runs as `name`: `name` itself when it holds a slash, otherwise
+// the first executable of that name on PATH. Throws std::runtime_error when
+// there is none.
+std::string find_program(const std::string& name);
 
 // The whole content of a file, as bytes; empty when it cannot be read.
 std::string file_text(const std::string& path);

@@ -1,18 +1,16 @@
-// Runs jackpot on the test desktop and reads its window. The window is found
-// by the program's process id (_NET_WM_PID) among the windows the window
-// manager manages (those with WM_STATE). Pixels come back through XGetImage
-// as RGB and are turned into palette indices by looking each colour up in the
-// VGA default palette as the tests know it (expected_colours.h; the lowest
-// index where several share a colour), so that a wrong colour in the program's
-// palette reads as another index or as none; the frame is then decoded by the
-// shared screen decoder.
+// Runs jackpot on a test desktop and reads its window. The desktop's
+// ProgramWindow finds the window and reads its pixels as RGB; each colour is
+// turned into a palette index by looking it up in the VGA default palette as
+// the tests know it (expected_colours.h; the lowest index where several share
+// a colour), so that a wrong colour in the program's palette reads as another
+// index or as none, and at a scale above 1 each square of the scale's size
+// must be one colour; the frame is then decoded by the shared screen decoder.
 #include "jackpot_app.h"
 
 #include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <bit>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -24,9 +22,8 @@
 #include "support/expected_colours.h"
 #include "support/screen_report.h"
 #include "test_desktop.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "wayland_test_desktop.h"
+#include "x_program_window.h"
 
 #ifndef JACKPOT_BINARY
 #error "JACKPOT_BINARY must name the program under test"
@@ -41,10 +38,9 @@ using testing::screen_rows;
 
 constexpr auto poll_interval = std::chrono::milliseconds(30);
 constexpr auto focus_wait = std::chrono::seconds(5);
-constexpr auto tool_wait = std::chrono::seconds(10);
 constexpr auto kill_grace = std::chrono::milliseconds(0);
 
-// The client area of the program's window, in pixels.
+// The client area of the program's window, in VGA pixels.
 constexpr int window_width = 640;
 constexpr int window_height = 480;
 
@@ -64,22 +60,6 @@ const std::unordered_map<std::uint32_t, std::uint8_t>& colour_index() {
     return index;
 }
 
-// A colour channel of a pixel, as an 8-bit value.
-unsigned channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const unsigned long value = (pixel & mask) >> shift;
-    if (bits == 8) return static_cast<unsigned>(value);
-    return static_cast<unsigned>(value * 255 / ((1ul << bits) - 1));
-}
-
-std::string hex(unsigned long value) {
-    std::ostringstream text;
-    text << "0x" << std::hex << value;
-    return text.str();
-}
-
 std::string seconds(std::chrono::milliseconds duration) {
     std::ostringstream text;
     text << static_cast<double>(duration.count()) / 1000.0 << " s";
@@ -87,6 +67,29 @@ std::string seconds(std::chrono::milliseconds duration) {
 }
 
 }  // namespace
+
+std::optional<std::string> first_mixed_square(const RgbImage& image, int scale) {
+    if (image.width % scale != 0 || image.height % scale != 0) {
+        return "the image of " + std::to_string(image.width) + " by " + std::to_string(image.height) +
+               " pixels is no whole number of " + std::to_string(scale) + " by " + std::to_string(scale) + " squares";
+    }
+    for (int top = 0; top < image.height; top += scale) {
+        for (int left = 0; left < image.width; left += scale) {
+            const std::uint32_t colour = image.at(left, top);
+            for (int y = top; y < top + scale; ++y) {
+                for (int x = left; x < left + scale; ++x) {
+                    if (image.at(x, y) != colour) {
+                        return "the square of " + std::to_string(scale) + " by " + std::to_string(scale) +
+                               " pixels at (" + std::to_string(left) + ", " + std::to_string(top) +
+                               ") is not one colour: pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                               ") differs";
+                    }
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 ProgramCommand built_program() {
     // Another build of the program may stand in, with the launcher it needs:
@@ -101,9 +104,15 @@ ProgramCommand built_program() {
 JackpotApp::JackpotApp() : JackpotApp(TestDesktop::get()) {}
 
 JackpotApp::JackpotApp(TestDesktop& desktop, ProgramCommand program) {
-    display_ = desktop.display();
-    tool_environment_ = desktop.tool_environment();
+    window_ = std::make_unique<XProgramWindow>(desktop.display(), desktop.tool_environment(), scratch_.path());
     start(program, desktop.environment());
+}
+
+JackpotApp::JackpotApp(WaylandTestDesktop& desktop, const EnvironmentChanges& changes) {
+    window_ = desktop.program_window(scratch_.path());
+    EnvironmentChanges environment = desktop.environment();
+    for (const auto& [name, value] : changes) environment[name] = value;
+    start(built_program(), environment);
 }
 
 JackpotApp::JackpotApp(const EnvironmentChanges& environment) { start(built_program(), environment); }
@@ -113,19 +122,24 @@ JackpotApp::~JackpotApp() {
 }
 
 void JackpotApp::start(const ProgramCommand& program, const EnvironmentChanges& environment) {
-    environment_ = environment;
-    process_ = std::make_unique<ChildProcess>(program, environment_, scratch_.path(), "jackpot");
+    process_ = std::make_unique<ChildProcess>(program, environment, scratch_.path(), "jackpot");
 }
 
-Display* JackpotApp::display() const {
-    if (display_ == nullptr) throw std::logic_error("this jackpot does not run on the test desktop");
-    return display_;
+ProgramWindow& JackpotApp::program_window() const {
+    if (!window_) throw std::logic_error("this jackpot does not run on a test desktop");
+    if (!window_found_) throw std::logic_error("wait_for_window first: the program's window is not known yet");
+    return *window_;
 }
 
-Window JackpotApp::window() const {
-    if (window_ == 0) throw std::logic_error("wait_for_window first: the program's window is not known yet");
-    return window_;
+XProgramWindow& JackpotApp::x_window() const {
+    auto* x = dynamic_cast<XProgramWindow*>(&program_window());
+    if (x == nullptr) throw std::logic_error("this jackpot does not run on the X test desktop");
+    return *x;
 }
+
+XDisplay* JackpotApp::display() const { return x_window().display(); }
+
+XWindow JackpotApp::window() const { return x_window().window(); }
 
 std::string JackpotApp::ended_report() {
     const auto& end = process_->end();
@@ -133,26 +147,9 @@ std::string JackpotApp::ended_report() {
            process_->stderr_for_report();
 }
 
-std::optional<XWindow> JackpotApp::find_window() {
-    Display* x = display();
-    for (Window candidate : descendants(x, DefaultRootWindow(x))) {
-        const auto pid = long_property(x, candidate, "_NET_WM_PID", "CARDINAL");
-        if (!pid || pid->size() != 1 || static_cast<pid_t>((*pid)[0]) != process_->pid()) continue;
-        if (!managed_and_shown(x, candidate)) continue;
-        XErrorTrap trap(x);
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(x, candidate, &attributes) == 0 || !trap.ok()) continue;
-        if (attributes.map_state == IsViewable) return candidate;
-    }
-    return std::nullopt;
-}
-
 ::testing::AssertionResult JackpotApp::wait_for_window(std::chrono::milliseconds timeout) {
-    const auto found = [this] {
-        const auto window = find_window();
-        if (window) window_ = *window;
-        return window.has_value();
-    };
+    if (!window_) throw std::logic_error("this jackpot does not run on a test desktop");
+    const auto found = [this] { return window_found_ = window_->find(process_->pid()); };
     switch (testing::wait_until(found, [this] { return !process_->running(); }, timeout, poll_interval)) {
     case testing::WaitEnd::condition_met:
         return ::testing::AssertionSuccess();
@@ -166,55 +163,42 @@ std::optional<XWindow> JackpotApp::find_window() {
                                          << process_->stderr_for_report();
 }
 
+std::optional<RgbImage> JackpotApp::pixels(std::string& problem) { return program_window().pixels(problem); }
+
 std::optional<std::vector<std::uint8_t>> JackpotApp::frame(std::string& problem) {
-    Display* x = display();
-    const Window w = window();
-    XErrorTrap trap(x);
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x, w, &attributes) == 0 || !trap.ok()) {
-        problem = "the window is gone (" + trap.describe() + ")";
+    const auto image = pixels(problem);
+    if (!image) return std::nullopt;
+    const int scale = pixel_scale_;
+    if (image->width != window_width * scale || image->height != window_height * scale) {
+        problem = "the window's client area is " + std::to_string(image->width) + " by " +
+                  std::to_string(image->height) + " pixels, not " + std::to_string(window_width * scale) + " by " +
+                  std::to_string(window_height * scale);
         return std::nullopt;
     }
-    if (attributes.width != window_width || attributes.height != window_height) {
-        problem = "the window's client area is " + std::to_string(attributes.width) + " by " +
-                  std::to_string(attributes.height) + " pixels, not 640 by 480";
-        return std::nullopt;
-    }
-    XImage* image = XGetImage(x, w, 0, 0, window_width, window_height, AllPlanes, ZPixmap);
-    if (image == nullptr || !trap.ok()) {
-        if (image != nullptr) XDestroyImage(image);
-        problem = "the window's pixels cannot be read (" + trap.describe() + ")";
-        return std::nullopt;
+    if (scale > 1) {
+        if (auto mixed = first_mixed_square(*image, scale)) {
+            problem = *mixed;
+            return std::nullopt;
+        }
     }
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(window_width) * window_height);
     const auto& lookup = colour_index();
-    std::optional<std::string> stray;
     for (int y = 0; y < window_height; ++y) {
-        for (int x_pos = 0; x_pos < window_width; ++x_pos) {
-            const unsigned long pixel = XGetPixel(image, x_pos, y);
-            const unsigned red = channel(pixel, image->red_mask);
-            const unsigned green = channel(pixel, image->green_mask);
-            const unsigned blue = channel(pixel, image->blue_mask);
-            const auto found = lookup.find(rgb_key(red, green, blue));
+        for (int x = 0; x < window_width; ++x) {
+            const std::uint32_t colour = image->at(x * scale, y * scale);
+            const auto found = lookup.find(colour);
             if (found == lookup.end()) {
-                if (!stray) {
-                    stray = "pixel (" + std::to_string(x_pos) + ", " + std::to_string(y) + ") has the colour (" +
-                            std::to_string(red) + ", " + std::to_string(green) + ", " + std::to_string(blue) +
-                            "), which no palette index has";
-                }
-                continue;
+                problem = "pixel (" + std::to_string(x * scale) + ", " + std::to_string(y * scale) +
+                          ") has the colour (" + std::to_string(colour >> 16) + ", " +
+                          std::to_string((colour >> 8) & 0xFF) + ", " + std::to_string(colour & 0xFF) +
+                          "), which no palette index has";
+                return std::nullopt;
             }
-            indices[static_cast<std::size_t>(y) * window_width + x_pos] = found->second;
+            indices[static_cast<std::size_t>(y) * window_width + x] = found->second;
         }
-    }
-    XDestroyImage(image);
-    if (stray) {
-        problem = *stray;
-        return std::nullopt;
     }
     return indices;
 }
-
 testing::DecodedScreen JackpotApp::screen() {
     std::string problem;
     const auto pixels = frame(problem);
@@ -273,40 +257,32 @@ testing::DecodedScreen JackpotApp::screen() {
                            "row " + std::to_string(row) + " reading \"" + text + "\"", timeout);
 }
 
-void JackpotApp::wait_for_focus() {
-    if (focus_seen_) return;
-    Display* x = display();
-    const Window w = window();
-    Window focus = None;
-    switch (testing::wait_until([&] { return (focus = input_focus(x)) == w; },
-                                [this] { return !process_->running(); }, focus_wait, poll_interval)) {
+ProgramWindow& JackpotApp::focused_window() {
+    ProgramWindow& window = program_window();
+    if (focus_seen_) return window;
+    std::string elsewhere;
+    switch (testing::wait_until([&] { return window.focused(elsewhere); }, [this] { return !process_->running(); },
+                                focus_wait, poll_interval)) {
     case testing::WaitEnd::condition_met:
         focus_seen_ = true;
-        return;
+        return window;
     case testing::WaitEnd::stopped:
         throw std::runtime_error("cannot type: " + ended_report());
     case testing::WaitEnd::timed_out:
         break;
     }
-    throw std::runtime_error("jackpot's window " + hex(w) + " did not get the keyboard focus within " +
-                             seconds(focus_wait) + " (the focus is on " + hex(focus) + ")");
-}
-
-void JackpotApp::run_xdotool(std::vector<std::string> arguments) {
-    wait_for_focus();
-    arguments.insert(arguments.begin(), "xdotool");
-    run_tool(arguments, tool_environment_, scratch_.path(), tool_wait);
+    throw std::runtime_error("jackpot's " + window.describe() + " did not get the keyboard focus within " +
+                             seconds(focus_wait) + " (the focus is " + elsewhere + ")");
 }
 
 void JackpotApp::type(const std::string& text) {
-    // ASCII goes to xdotool in runs, each "\n" as the Return key (xdotool types
-    // a newline as the Linefeed key; a person presses Return). Any other
-    // character is pressed on its national key of the test desktop's keymap.
-    std::string run;
-    const auto flush = [&] {
-        // "--" ends the options, so a text may start with "-".
-        if (!run.empty()) run_xdotool({"type", "--delay", "20", "--", run});
-        run.clear();
+    // ASCII goes in runs, each "\n" as the Return key (xdotool types a newline
+    // as the Linefeed key; a person presses Return). Any other character is
+    // pressed on its national key of the test desktop's keymap.
+    std::vector<ProgramWindow::KeyInput> steps;
+    const auto add_text = [&](char c) {
+        if (steps.empty() || !steps.back().is_text) steps.push_back({true, ""});
+        steps.back().value.push_back(c);
     };
     // Malformed UTF-8 decodes as U+FFFD, which no key types.
     std::size_t at = 0;
@@ -314,60 +290,36 @@ void JackpotApp::type(const std::string& text) {
         const std::size_t start = at;
         const char32_t character = next_utf8_character(text, at);
         if (character == '\n') {
-            flush();
-            key("Return");
+            steps.push_back({false, "Return"});
         } else if (character < 0x80) {
-            run.push_back(static_cast<char>(character));
+            add_text(static_cast<char>(character));
         } else if (const auto name = national_key_name(character)) {
-            flush();
-            key(*name);
+            steps.push_back({false, *name});
         } else {
             throw std::invalid_argument("type: the test desktop has no key for the character U+" +
                                         hex(character).substr(2) + " (byte " + std::to_string(start) +
                                         " of the text); add it to national_keys()");
         }
     }
-    flush();
+    if (!steps.empty()) focused_window().input(steps);
 }
 
-void JackpotApp::key(const std::string& keys) { run_xdotool({"key", "--delay", "20", "--", keys}); }
+void JackpotApp::key(const std::string& keys) { focused_window().input({{false, keys}}); }
 
-void JackpotApp::key_down(const std::string& keys) { run_xdotool({"keydown", "--", keys}); }
+void JackpotApp::key_down(const std::string& keys) { focused_window().key_down(keys); }
 
-void JackpotApp::key_up(const std::string& keys) { run_xdotool({"keyup", "--", keys}); }
+void JackpotApp::key_up(const std::string& keys) { focused_window().key_up(keys); }
 
 void JackpotApp::click(int x, int y, int clicks) {
-    run_xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat",
-                 std::to_string(clicks), "--delay", "80", "1"});
+    focused_window();
+    x_window().click(x, y, clicks);
 }
 
-void JackpotApp::close_box() {
-    Display* x = display();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window();
-    event.xclient.message_type = atom(x, "WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom(x, "WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
-    XErrorTrap trap(x);
-    XSendEvent(x, window(), False, NoEventMask, &event);
-    if (!trap.ok()) throw std::runtime_error("cannot send WM_DELETE_WINDOW: " + trap.describe());
-}
+void JackpotApp::close_box() { program_window().close_request(); }
 
-void JackpotApp::kill_connection() {
-    Display* x = display();
-    XErrorTrap trap(x);
-    XKillClient(x, window());
-    if (!trap.ok()) throw std::runtime_error("cannot kill jackpot's connection: " + trap.describe());
-}
+void JackpotApp::kill_connection() { x_window().kill_connection(); }
 
-void JackpotApp::destroy_window() {
-    Display* x = display();
-    XErrorTrap trap(x);
-    XDestroyWindow(x, window());
-    if (!trap.ok()) throw std::runtime_error("cannot destroy jackpot's window: " + trap.describe());
-}
+void JackpotApp::destroy_window() { x_window().destroy_window(); }
 
 void JackpotApp::suspend() {
     if (!process_->running() || ::kill(process_->pid(), SIGSTOP) != 0) throw std::runtime_error("cannot stop jackpot: " + ended_report());
@@ -416,6 +368,18 @@ HeldKeys::~HeldKeys() {
         return ::testing::AssertionFailure() << "stdout is not empty: \"" << app.stdout_text() << "\"";
     }
     return ::testing::AssertionSuccess() << "stderr: " << message;
+}
+
+::testing::AssertionResult drawn_in_squares(JackpotApp& app, int width, int height, int scale) {
+    std::string problem;
+    const auto image = app.pixels(problem);
+    if (!image) return ::testing::AssertionFailure() << problem;
+    if (image->width != width || image->height != height) {
+        return ::testing::AssertionFailure() << "the client area is " << image->width << " by " << image->height
+                                             << " pixels, not " << width << " by " << height;
+    }
+    if (const auto mixed = first_mixed_square(*image, scale)) return ::testing::AssertionFailure() << *mixed;
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace jackpot::e2e

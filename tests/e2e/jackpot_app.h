@@ -1,9 +1,10 @@
 // The program under test, run as a person runs it: the real jackpot executable
-// in its own window on the test desktop. A test types at it through XTEST
-// (xdotool), asks for the close box as a window manager does, reads the
-// window's pixels back and decodes them into the 80 by 30 text cells, and
-// collects the exit status. Every wait is bounded; the program is killed when
-// the object goes, so no test leaves it running.
+// in its own window on a test desktop, the X one or the Wayland one. A test
+// types at it (XTEST through xdotool on X, a virtual keyboard through wtype on
+// Wayland), asks it to close as the desktop does, reads the window's pixels
+// back and decodes them into the 80 by 30 text cells, and collects the exit
+// status. Every wait is bounded; the program is killed when the object goes,
+// so no test leaves it running.
 //
 //     JackpotApp app;
 //     ASSERT_TRUE(app.wait_for_window());
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "program_window.h"
 #include "support/doubles/screen_decoder.h"
 #include "support/expected_screen.h"
 #include "x_queries.h"
@@ -31,6 +33,8 @@
 namespace jackpot::e2e {
 
 class TestDesktop;
+class WaylandTestDesktop;
+class XProgramWindow;
 
 inline constexpr auto default_wait = std::chrono::seconds(10);
 inline constexpr auto default_exit_wait = std::chrono::seconds(5);
@@ -51,6 +55,9 @@ public:
     JackpotApp();
     // Starts `program` on `desktop`, which must outlive it.
     explicit JackpotApp(TestDesktop& desktop, ProgramCommand program = built_program());
+    // Starts the program on the Wayland `desktop`, which must outlive it, with
+    // its environment changed further by `changes` (e.g. WAYLAND_DEBUG).
+    explicit JackpotApp(WaylandTestDesktop& desktop, const EnvironmentChanges& changes = {});
     // Starts the program with the test process's environment changed by
     // `environment`, not on the test desktop (e.g. without a display). The
     // window operations are not available.
@@ -60,15 +67,25 @@ public:
     JackpotApp(const JackpotApp&) = delete;
     JackpotApp& operator=(const JackpotApp&) = delete;
 
-    // Waits until the program's window (the one with its process id) is mapped
-    // and managed by the window manager.
+    // Waits until the program's window (the one with its process id) is shown
+    // and managed by the window manager or the compositor.
     ::testing::AssertionResult wait_for_window(std::chrono::milliseconds timeout = default_wait);
-    // The program's own window, the client area (after wait_for_window).
+    // On the X desktop: the program's own window, the client area (after
+    // wait_for_window), and the tests' connection.
     XWindow window() const;
     XDisplay* display() const;
 
+    // The screen is read with each VGA pixel a `scale` by `scale` square of
+    // the display's pixels (1 unless set), as a desktop at twice the usual
+    // resolution shows it at 2.
+    void read_at_scale(int scale) { pixel_scale_ = scale; }
+    // The window's client area as the display's pixels, or what kept it from
+    // being read.
+    std::optional<RgbImage> pixels(std::string& problem);
     // The window's client area as palette indices (640 by 480), or what kept
-    // it from being read: no window, another size, a colour no palette index has.
+    // it from being read: no window, another size than 640 by 480 times the
+    // scale, a square of the scale's size that is not one colour, a colour no
+    // palette index has.
     std::optional<std::vector<std::uint8_t>> frame(std::string& problem);
     // The client area decoded into cells; throws if it cannot be read.
     testing::DecodedScreen screen();
@@ -90,26 +107,29 @@ public:
     ::testing::AssertionResult wait_for_row(int row, const std::string& text,
                                             std::chrono::milliseconds timeout = default_wait);
 
-    // Keyboard input through XTEST, to the window, which must have the focus:
-    // `text` (UTF-8) typed character by character, each "\n" as the Return key
-    // and each character outside ASCII on its national key (national_keys.h;
-    // a character without one throws); `keys`
-    // as xdotool key names, e.g. "Return", "BackSpace", "alt+F4", "q".
+    // Keyboard input to the window, once it has the focus: `text` (UTF-8)
+    // typed character by character, each "\n" as the Return key and each
+    // character outside ASCII on its national key (national_keys.h; a
+    // character without one throws); `keys` as X names keys, e.g. "Return",
+    // "BackSpace", "alt+F4", "q". key_down and key_up as ProgramWindow has
+    // them: on Wayland key_down holds the keys for a while by itself.
     void type(const std::string& text);
     void key(const std::string& keys);
     void key_down(const std::string& keys);
     void key_up(const std::string& keys);
-    // Mouse clicks with the left button at a point of the desktop, e.g. on
-    // the window manager's title bar.
+    // On the X desktop: mouse clicks with the left button at a point of the
+    // desktop, e.g. on the window manager's title bar.
     void click(int x, int y, int clicks = 1);
 
-    // Asks the program to close, as a window manager does when the close box
-    // is clicked: a WM_DELETE_WINDOW message of type WM_PROTOCOLS.
+    // Asks the program to close as the desktop does when the window's close
+    // box is clicked: a WM_DELETE_WINDOW message of type WM_PROTOCOLS on X,
+    // the compositor's close request (xdg_toplevel close) on Wayland.
     void close_box();
-    // Makes the X server drop the program's connection, as xkill does.
+    // On the X desktop: makes the X server drop the program's connection, as
+    // xkill does.
     void kill_connection();
-    // Destroys the program's window from outside, as a broken window manager
-    // or another program might.
+    // On the X desktop: destroys the program's window from outside, as a
+    // broken window manager or another program might.
     void destroy_window();
 
     // Waits for the program to end; std::nullopt if it still runs.
@@ -131,24 +151,25 @@ public:
 
 private:
     void start(const ProgramCommand& program, const EnvironmentChanges& environment);
-    std::optional<XWindow> find_window();
-    void wait_for_focus();
-    void run_xdotool(std::vector<std::string> arguments);
+    ProgramWindow& program_window() const;
+    XProgramWindow& x_window() const;
+    // Waits until the window has the focus, before the first input.
+    ProgramWindow& focused_window();
     std::string ended_report();
 
     TemporaryDirectory scratch_{"jackpot-app"};
-    XDisplay* display_ = nullptr;  // the test desktop's connection, when on it
-    EnvironmentChanges environment_;
-    EnvironmentChanges tool_environment_;  // for xdotool
     std::unique_ptr<ChildProcess> process_;
-    XWindow window_ = 0;
+    std::unique_ptr<ProgramWindow> window_;  // none when not on a test desktop
+    int pixel_scale_ = 1;
+    bool window_found_ = false;
     bool focus_seen_ = false;
 };
 
 // Holds keys down on the test desktop's keyboard for as long as it lives:
-// `keys` (xdotool key names, e.g. "q" or "shift+q") go down as it is made and
-// up as it goes. Keys it cannot let go fail the test, as they would stay
-// held for the tests that follow.
+// `keys` (X key names, e.g. "q" or "shift+q") go down as it is made and up as
+// it goes (on Wayland: they are let go after a while, and it waits for that).
+// Keys it cannot let go fail the test, as they would stay held for the tests
+// that follow.
 class HeldKeys {
 public:
     HeldKeys(JackpotApp& app, std::string keys);
@@ -165,7 +186,11 @@ private:
 // on stdout: how it reports a failure it cannot go on from.
 ::testing::AssertionResult reported_one_line(const JackpotApp& app);
 
-// A fixture that starts the program on the test desktop for each test and
+// Whether the window's client area is `width` by `height` of the display's
+// pixels, each square of `scale` by `scale` of them one colour.
+::testing::AssertionResult drawn_in_squares(JackpotApp& app, int width, int height, int scale);
+
+// A fixture that starts the program on the X test desktop for each test and
 // waits for its window.
 class JackpotTest : public ::testing::Test {
 protected:

@@ -4,32 +4,18 @@
 // as the program has printed them line by line, scrolling included.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "jackpot_app.h"
+#include "run_checks.h"
 #include "screen_waits.h"
 
 namespace jackpot::e2e {
 namespace {
 
-void type_entries(JackpotApp& app, const std::vector<std::string>& entries) {
-    for (const auto& entry : entries) app.type(entry + "\n");
-}
-
-class PlayDialogueTest : public JackpotTest {
-protected:
-    void SetUp() override {
-        JackpotTest::SetUp();
-        ASSERT_TRUE(wait_for_choice_screen(app));
-        web_address = shown_web_address(app);
-    }
-
-    std::string web_address;
-};
+using PlayDialogueTest = FirstScreenTest<JackpotTest>;
 
 
 // What an answer to the choice prompt leads to.
@@ -126,60 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                      duplicate_message}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The row that shows `text` (the whole row), if one does.
-std::optional<int> row_showing(const testing::DecodedScreen& screen, const std::string& text) {
-    const std::string padded = text + std::string(screen_columns - text.size(), ' ');
-    for (int row = 1; row <= screen_rows; ++row) {
-        if (screen.text(row, 1, screen_columns) == padded) return row;
-    }
-    return std::nullopt;
-}
-
-// Waits until the screen shows `expected` down to its line `index`, found on
-// the screen by its text `anchor` and checked with the line below it: once
-// the search runs, its progress lines scroll the screen on.
-::testing::AssertionResult wait_for_lines_up_to(JackpotApp& app, const ScreenTranscript& expected, int index,
-                                                const std::string& anchor) {
-    const ExpectedScreen unscrolled = expected.screen();
-    return app.wait_for_screen(
-        [&](const testing::DecodedScreen& s) {
-            const auto row = row_showing(s, anchor);
-            if (!row || *row > expected.row_of(index)) return false;
-            ExpectedScreen band = scrolled(unscrolled, expected.row_of(index) - *row);
-            band.last_row = std::min(*row + 1, screen_rows);
-            return matches(s, band);
-        },
-        "the lines down to \"" + anchor + "\" and the empty line below it");
-}
-
 TEST_F(PlayDialogueTest, TypedNumbersAreShownInAscendingOrderAfterARejectedEntry) {
-    const std::vector<std::string> rejected{"5", "5", "20", "30", "40", "60"};
-    const std::vector<std::string> accepted{"41", "3", "33", "12", "25", "17"};
-    app.type("y\n");
-    type_entries(app, rejected);
-
-    ScreenTranscript expected = answered("y", web_address);
-    add_number_entry(expected, rejected);
-    add_rejection(expected, duplicate_message);
-    ASSERT_TRUE(app.wait_for(expected.screen(number_input_column)));
-
-    // The second entry scrolls the screen: its sixth prompt is on the bottom row.
-    type_entries(app, {accepted.begin(), accepted.end() - 1});
-    app.type(accepted.back());
-    expected.text(number_input_column, accepted[0]);
-    for (int k = 2; k <= 6; ++k) expected.line(1, number_prompt(k) + accepted[static_cast<std::size_t>(k) - 1]);
-    ASSERT_TRUE(app.wait_for(expected.screen(number_input_column + static_cast<int>(accepted.back().size()))));
-
-    app.key("Return");
-    const std::string ticket = testing::shown_numbers({3, 12, 17, 25, 33, 41});
-    const int ticket_line = add_ticket(expected, ticket);
-    expected.empty_lines(1);  // the row the cursor stands on, where the search goes on
-    EXPECT_TRUE(wait_for_lines_up_to(app, expected, ticket_line, "  " + ticket));
-
-    // The search would go on for millions of draws; the close box ends it
-    // (or, should it have ended already, the closing prompt).
-    app.close_box();
-    EXPECT_TRUE(app.exits_with(0));
+    ASSERT_NO_FATAL_FAILURE(check_own_numbers_after_a_rejected_entry(app, web_address));
 }
 
 // Items of other forms are read as numbers: hexadecimal, a number followed by
@@ -191,13 +125,7 @@ TEST_F(PlayDialogueTest, EntriesInOtherFormsAreReadAsTheirNumbers) {
 
     ScreenTranscript expected = answered("y", web_address);
     add_number_entry(expected, entries);
-    const std::string ticket = testing::shown_numbers({3, 5, 8, 9, 12, 31});
-    const int ticket_line = add_ticket(expected, ticket);
-    expected.empty_lines(1);  // the row the cursor stands on, where the search goes on
-    EXPECT_TRUE(wait_for_lines_up_to(app, expected, ticket_line, "  " + ticket));
-
-    app.close_box();
-    EXPECT_TRUE(app.exits_with(0));
+    check_ticket_and_close(app, expected, testing::shown_numbers({3, 5, 8, 9, 12, 31}));
 }
 
 // The close box at a number prompt is dropped like any other key the editor

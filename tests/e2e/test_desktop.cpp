@@ -16,9 +16,11 @@
 #include <stdexcept>
 
 #include "national_keys.h"
+#include "shared_desktop.h"
 #include "support/bounded_wait.h"
 #include "x_queries.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace jackpot::e2e {
@@ -28,43 +30,22 @@ namespace {
 constexpr auto start_timeout = std::chrono::seconds(10);
 constexpr auto stop_grace = std::chrono::milliseconds(2000);
 
-std::unique_ptr<TestDesktop>& instance() {
-    static std::unique_ptr<TestDesktop> desktop;
-    return desktop;
-}
-
-std::optional<std::string>& start_failure() {
-    static std::optional<std::string> failure;
-    return failure;
-}
-
-// Stops the desktop when the whole test run is over.
-class DesktopEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { TestDesktop::shut_down(); }
-};
-
 [[maybe_unused]] const ::testing::Environment* const registered =
-    ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+    ::testing::AddGlobalTestEnvironment(new SharedDesktop<TestDesktop>::StopAtTheEnd);
 
 }  // namespace
 
 TestDesktop& TestDesktop::get() {
-    if (start_failure()) throw std::runtime_error(*start_failure());
-    if (!instance()) {
-        try {
-            instance().reset(new TestDesktop());
-        } catch (const std::exception& failure) {
-            start_failure() = std::string("the test desktop could not be started: ") + failure.what();
-            throw std::runtime_error(*start_failure());
-        }
-    }
-    return *instance();
+    return SharedDesktop<TestDesktop>::get("the test desktop", [] {
+        return std::unique_ptr<TestDesktop>(new TestDesktop(DesktopSettings{}));
+    });
 }
 
-void TestDesktop::shut_down() { instance().reset(); }
+void TestDesktop::shut_down() { SharedDesktop<TestDesktop>::shut_down(); }
 
-std::unique_ptr<TestDesktop> TestDesktop::start_private() { return std::unique_ptr<TestDesktop>(new TestDesktop()); }
+std::unique_ptr<TestDesktop> TestDesktop::start_private(const DesktopSettings& settings) {
+    return std::unique_ptr<TestDesktop>(new TestDesktop(settings));
+}
 
 void TestDesktop::kill_server() {
     if (display_ != nullptr) XCloseDisplay(display_);
@@ -72,10 +53,14 @@ void TestDesktop::kill_server() {
     if (server_) server_->stop(SIGKILL, std::chrono::milliseconds(0));
 }
 
-TestDesktop::TestDesktop() {
+TestDesktop::TestDesktop(const DesktopSettings& settings) : settings_(settings) {
     install_x_error_handler();
     start_server();
     connect();
+    // Before the window manager and every program, which read it as they
+    // connect. The server keeps it as long as a client is connected (or, with
+    // -noreset, for as long as it runs); the tests' own connection stays open.
+    set_resources();
     // Before any program under test starts, so that every one of them reads a
     // keymap with the national keys from its first moment.
     map_national_keys(display_);
@@ -91,8 +76,7 @@ TestDesktop::~TestDesktop() {
 void TestDesktop::start_server() {
     int pipe_ends[2];
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
-    const std::string size =
-        std::to_string(desktop_width) + "x" + std::to_string(desktop_height) + "x24";
+    const std::string size = std::to_string(settings_.width) + "x" + std::to_string(settings_.height) + "x24";
     try {
         server_ = std::make_unique<ChildProcess>(
             // -noreset: the server keeps running between clients rather than
@@ -146,9 +130,18 @@ void TestDesktop::connect() {
     }
     const int width = DisplayWidth(display_, DefaultScreen(display_));
     const int height = DisplayHeight(display_, DefaultScreen(display_));
-    if (width != desktop_width || height != desktop_height) {
+    if (width != settings_.width || height != settings_.height) {
         throw std::runtime_error("Xvfb's screen is " + std::to_string(width) + "x" + std::to_string(height));
     }
+}
+
+void TestDesktop::set_resources() {
+    if (settings_.resources.empty()) return;
+    XErrorTrap trap(display_);
+    XChangeProperty(display_, root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(settings_.resources.data()),
+                    static_cast<int>(settings_.resources.size()));
+    if (!trap.ok()) throw std::runtime_error("cannot set RESOURCE_MANAGER: " + trap.describe());
 }
 
 void TestDesktop::start_window_manager() {
@@ -216,13 +209,7 @@ EnvironmentChanges TestDesktop::environment() const {
     };
 }
 
-EnvironmentChanges TestDesktop::tool_environment() const {
-    EnvironmentChanges changes = environment();
-    // The tools read and write UTF-8 whatever locale the tests were started
-    // in (none at all, from cron or env -i); C.UTF-8 is on every Debian.
-    changes["LC_ALL"] = "C.UTF-8";
-    return changes;
-}
+EnvironmentChanges TestDesktop::tool_environment() const { return in_tool_locale(environment()); }
 
 std::string unused_display_name() {
     for (int number = 100; number < 1000; ++number) {

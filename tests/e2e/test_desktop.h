@@ -1,8 +1,10 @@
-// The desktop the end-to-end tests run the program on: a virtual X server
+// The X desktop the end-to-end tests run the program on: a virtual X server
 // (Xvfb, 1024 by 768, 24-bit colour, on a display number it picks itself)
 // with a window manager (openbox), started once for the whole test executable
-// on first use and stopped when the tests end. The tests talk to it through
-// one Xlib connection of their own.
+// on first use and stopped when the tests end; or a private one of another
+// size or resource database for a test of its own. The tests talk to it
+// through one Xlib connection of their own, open for as long as the desktop
+// runs.
 #pragma once
 
 #include <chrono>
@@ -18,6 +20,15 @@ namespace jackpot::e2e {
 inline constexpr int desktop_width = 1024;
 inline constexpr int desktop_height = 768;
 
+// What a private desktop may differ in from the shared one.
+struct DesktopSettings {
+    int width = desktop_width;
+    int height = desktop_height;
+    // The resource database on the root window (RESOURCE_MANAGER), as a
+    // desktop sets it for its programs, e.g. "Xft.dpi:\t192\n"; none if empty.
+    std::string resources;
+};
+
 class TestDesktop {
 public:
     // The running desktop, started on the first call. Throws
@@ -26,9 +37,10 @@ public:
     static TestDesktop& get();
     // Stops the desktop if it was started (at the end of the test run).
     static void shut_down();
-    // A desktop of its own for a test that ends it (see kill_server), apart
-    // from the shared one. Throws std::runtime_error if it cannot start.
-    static std::unique_ptr<TestDesktop> start_private();
+    // A desktop of its own for a test that ends it (see kill_server) or needs
+    // other settings, apart from the shared one. Throws std::runtime_error if
+    // it cannot start.
+    static std::unique_ptr<TestDesktop> start_private(const DesktopSettings& settings = {});
 
     ~TestDesktop();
     TestDesktop(const TestDesktop&) = delete;
@@ -55,12 +67,14 @@ public:
     EnvironmentChanges tool_environment() const;
 
 private:
-    TestDesktop();
+    explicit TestDesktop(const DesktopSettings& settings);
     void start_server();
     void connect();
+    void set_resources();
     void start_window_manager();
     void wait_until_windows_are_managed(const testing::Deadline& deadline);
 
+    DesktopSettings settings_;
     TemporaryDirectory scratch_{"jackpot-e2e"};
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> window_manager_;
