@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The package checks of the test command, one per call:
-#   check_package.sh lintian <folder>        lintian finds no error in the .deb
+#   check_package.sh lintian <folder>        lintian reports nothing at all on
+#                                            the .deb, at every level (info,
+#                                            pedantic and experimental too)
 #   check_package.sh files <folder> <build>  the .deb holds exactly the files
 #                                            that the install rules install
 # <folder> holds the one .deb that CPack built.
@@ -18,9 +20,15 @@ deb_in() {
 case "${1:-}" in
 lintian)
     deb=$(deb_in "$2")
-    # Errors fail the check; warnings and notes are shown.
-    lintian --fail-on error --display-info "$deb" 2>&1 | grep -v "running with root privileges" || true
-    lintian --fail-on error "$deb" >/dev/null 2>&1
+    # Its note that it runs as root is about the check, not the package.
+    report=$(lintian --display-info --display-experimental --pedantic "$deb" 2>&1 |
+        grep -v "running with root privileges" || true)
+    if [ -n "$report" ]; then
+        echo "$report" >&2
+        echo "lintian reports the lines above on $(basename "$deb")" >&2
+        exit 1
+    fi
+    echo "lintian reports nothing on $(basename "$deb")"
     ;;
 files)
     deb=$(deb_in "$2")
