@@ -1,6 +1,7 @@
-# The build's target dist: the release files of this build, made so that the
-# same commit gives the same bytes wherever and whenever it is built, copied
-# into dist/, and dist/SHA256SUMS written anew over every file there.
+# The build's target dist: the release files of this build (CPack's packages,
+# and on Windows the setup program), made so that the same commit gives the
+# same bytes wherever and whenever it is built, copied into dist/, and
+# dist/SHA256SUMS written anew over every file there.
 #   cmake -DSOURCE_DIR=<the source tree> -DBINARY_DIR=<the build folder>
 #         -DFALLBACK_EPOCH=<seconds> -P make_release_files.cmake
 #
@@ -43,6 +44,11 @@ file(GLOB made "${cpack_folder}/*.deb" "${cpack_folder}/*.tar.gz" "${cpack_folde
 if(NOT made)
   message(FATAL_ERROR "CPack made no package in ${cpack_folder}")
 endif()
+
+# The Windows build's setup program, made by the build (NSIS writes no time
+# of its own, and keeps no file's).
+file(GLOB setup "${BINARY_DIR}/*-setup.exe")
+list(APPEND made ${setup})
 
 file(MAKE_DIRECTORY "${dist}")
 foreach(file IN LISTS made)
