@@ -165,18 +165,15 @@ std::string JackpotApp::ended_report() {
 
 std::optional<RgbImage> JackpotApp::pixels(std::string& problem) { return program_window().pixels(problem); }
 
-std::optional<std::vector<std::uint8_t>> JackpotApp::frame(std::string& problem) {
-    const auto image = pixels(problem);
-    if (!image) return std::nullopt;
-    const int scale = pixel_scale_;
-    if (image->width != window_width * scale || image->height != window_height * scale) {
-        problem = "the window's client area is " + std::to_string(image->width) + " by " +
-                  std::to_string(image->height) + " pixels, not " + std::to_string(window_width * scale) + " by " +
+std::optional<std::vector<std::uint8_t>> palette_frame(const RgbImage& image, int scale, std::string& problem) {
+    if (image.width != window_width * scale || image.height != window_height * scale) {
+        problem = "its size is " + std::to_string(image.width) + " by " + std::to_string(image.height) +
+                  " pixels, not " + std::to_string(window_width * scale) + " by " +
                   std::to_string(window_height * scale);
         return std::nullopt;
     }
     if (scale > 1) {
-        if (auto mixed = first_mixed_square(*image, scale)) {
+        if (auto mixed = first_mixed_square(image, scale)) {
             problem = *mixed;
             return std::nullopt;
         }
@@ -185,7 +182,7 @@ std::optional<std::vector<std::uint8_t>> JackpotApp::frame(std::string& problem)
     const auto& lookup = colour_index();
     for (int y = 0; y < window_height; ++y) {
         for (int x = 0; x < window_width; ++x) {
-            const std::uint32_t colour = image->at(x * scale, y * scale);
+            const std::uint32_t colour = image.at(x * scale, y * scale);
             const auto found = lookup.find(colour);
             if (found == lookup.end()) {
                 problem = "pixel (" + std::to_string(x * scale) + ", " + std::to_string(y * scale) +
@@ -199,6 +196,15 @@ std::optional<std::vector<std::uint8_t>> JackpotApp::frame(std::string& problem)
     }
     return indices;
 }
+
+std::optional<std::vector<std::uint8_t>> JackpotApp::frame(std::string& problem) {
+    const auto image = pixels(problem);
+    if (!image) return std::nullopt;
+    const auto indices = palette_frame(*image, pixel_scale_, problem);
+    if (!indices) problem = "the window's client area: " + problem;
+    return indices;
+}
+
 testing::DecodedScreen JackpotApp::screen() {
     std::string problem;
     const auto pixels = frame(problem);

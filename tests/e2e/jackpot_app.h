@@ -48,6 +48,13 @@ using ProgramCommand = std::vector<std::string>;
 // JACKPOT_E2E_LAUNCHER when that is set (jackpot.exe under Wine).
 ProgramCommand built_program();
 
+// The 640 by 480 palette indices that `image` shows, each VGA pixel a `scale`
+// by `scale` square of its pixels, each colour looked up in the VGA default
+// palette as the tests know it (expected_colours.h); or what keeps it from
+// being read so: another size, a square that is not one colour, a colour no
+// palette index has (`problem` says which).
+std::optional<std::vector<std::uint8_t>> palette_frame(const RgbImage& image, int scale, std::string& problem);
+
 class JackpotApp {
 public:
     // Starts the program on the test desktop (starting the desktop first if

@@ -134,11 +134,29 @@ void check_lucky_dip_run(JackpotApp& app, const std::string& web_address) {
         }
     }
     ASSERT_FALSE(lucky_dip_row.empty()) << "the random pick scrolled away unseen in " << attempts << " runs";
-    EXPECT_EQ(lucky_dip_problem(numbers_after_label(lucky_dip_row)), "");
 
     ASSERT_TRUE(wait_for_closing_prompt(app));
-    const testing::DecodedScreen screen = app.screen();
-    const int prompt_row = *closing_prompt_row(screen);
+    check_lucky_dip_report(app.screen(), web_address, numbers_after_label(lucky_dip_row));
+}
+
+std::optional<std::string> shown_random_pick(const testing::DecodedScreen& screen) {
+    for (int row = 1; row <= screen_rows; ++row) {
+        if (screen.text(row, 1, lucky_dip_label_length) == lucky_dip_label) {
+            return numbers_after_label(screen.row_text(row));
+        }
+    }
+    return std::nullopt;
+}
+
+void check_lucky_dip_report(const testing::DecodedScreen& screen, const std::string& web_address,
+                            const std::string& pick) {
+    EXPECT_EQ(lucky_dip_problem(pick), "");
+    const auto prompt = closing_prompt_row(screen);
+    ASSERT_TRUE(prompt) << "no row shows the closing prompt\n" << screen.dump();
+    const int prompt_row = *prompt;
+    ASSERT_GE(prompt_row, 6) << "the closing prompt on row " << prompt_row
+                             << " leaves no room for the report above it\n"
+                             << screen.dump();
 
     // The count and the time vary from run to run: their form is checked, and
     // the count decides which progress lines the screen shows.
@@ -161,7 +179,7 @@ void check_lucky_dip_run(JackpotApp& app, const std::string& web_address) {
 
     // A progress line after every million draws; the count lies between the
     // last one shown and the next million.
-    ScreenTranscript expected = random_pick_lines(web_address, numbers_after_label(lucky_dip_row));
+    ScreenTranscript expected = random_pick_lines(web_address, pick);
     add_search(expected, draws, time_match[1].str());
     EXPECT_TRUE(shows(screen, expected.screen()));
 }

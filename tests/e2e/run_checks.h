@@ -1,9 +1,12 @@
 // Whole stretches of a run checked on the live window, the same way on every
 // test desktop: the X one (program_test.cpp, play_dialogue_test.cpp) and the
-// Wayland one (wayland_test.cpp). Each fails the test with GoogleTest's
-// assertions; call them inside ASSERT_NO_FATAL_FAILURE.
+// Wayland one (wayland_test.cpp); and the report of a Lucky Dip run checked on
+// any decoded screen, also a picture of one (readme_pictures_test.cpp). Each
+// fails the test with GoogleTest's assertions; call them inside
+// ASSERT_NO_FATAL_FAILURE.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,20 @@ protected:
 // away before a look caught it is finished with another key and the next one
 // tried, up to five runs.
 void check_lucky_dip_run(JackpotApp& app, const std::string& web_address);
+
+// A finished Lucky Dip run as `screen` shows it at the closing prompt: the
+// random pick `pick` (what its row shows after the label) six ascending
+// numbers from 1 to 49; the count of draws and the time taken in their forms;
+// and the whole screen as the count says it must be: the title screen with
+// `web_address`, the answer n and the random pick, a progress line for each
+// million draws, the report and the closing prompt, as far as they are still
+// in view.
+void check_lucky_dip_report(const testing::DecodedScreen& screen, const std::string& web_address,
+                            const std::string& pick);
+
+// What the first row that starts with the random pick's label shows after it,
+// if a row does.
+std::optional<std::string> shown_random_pick(const testing::DecodedScreen& screen);
 
 // From the first screen: answers y, enters six numbers with a duplicate, sees
 // the message pair and the entry asked again, enters six good ones (the
