@@ -1,0 +1,114 @@
+// The jump: the words after the state up to the window of P's highest term,
+// made a state at a time, then the sum of the windows at P's terms, built for
+// each instruction set. The sum takes a block of 13 vectors of the result at a
+// time, kept in registers over all the terms, so that each term costs one
+// unaligned load and one XOR per vector.
+#include "random/mersenne_twister_jump.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "random/mersenne_twister_jump_polynomial.h"
+
+namespace jackpot::mt19937 {
+
+static_assert(jump_polynomial_states == jump_states,
+              "the jump polynomial is for another distance: make it again with tools/make_jump_polynomial.cpp");
+
+namespace {
+
+constexpr bool has_term(int i) {
+    return (jump_polynomial[static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1u;
+}
+
+constexpr int term_count = [] {
+    int count = 0;
+    for (std::uint64_t word : jump_polynomial) count += std::popcount(word);
+    return count;
+}();
+
+// The exponents i of P's terms x^i, lowest first.
+constexpr std::array<std::uint16_t, term_count> terms = [] {
+    std::array<std::uint16_t, term_count> found{};
+    std::size_t n = 0;
+    for (int i = 0; i < static_cast<int>(jump_polynomial.size()) * 64; ++i) {
+        if (has_term(i)) found[n++] = static_cast<std::uint16_t>(i);
+    }
+    return found;
+}();
+
+// The states the windows reach into: `from` and those after it, up to the
+// window at the highest term.
+constexpr int buffer_states = (terms.back() + 2 * state_size - 1) / state_size;
+constexpr std::size_t buffer_words = std::size_t{buffer_states} * state_size;
+
+using Vector128 = std::uint32_t __attribute__((vector_size(16)));
+using Vector256 = std::uint32_t __attribute__((vector_size(32)));
+using Vector512 = std::uint32_t __attribute__((vector_size(64)));
+
+// sum[j] = XOR over the terms i of words[i + j], for the 624 words j of a state.
+template <typename Vector>
+[[gnu::always_inline]] inline void add_windows(const std::uint32_t* words, std::uint32_t* sum) {
+    constexpr int lanes = sizeof(Vector) / sizeof(std::uint32_t);
+    // 13 vectors: few enough for the registers of every set, and 624 is
+    // 13 × 48.
+    constexpr int vectors = 13;
+    constexpr int block = lanes * vectors;
+    static_assert(state_size % block == 0);
+    for (int start = 0; start < state_size; start += block) {
+        Vector acc[vectors] = {};
+        for (const std::uint16_t term : terms) {
+            const std::uint32_t* window = words + term + start;
+#pragma GCC unroll 13
+            for (int v = 0; v < vectors; ++v) {
+                Vector part;
+                std::memcpy(&part, window + v * lanes, sizeof part);
+                acc[v] ^= part;
+            }
+        }
+        std::memcpy(sum + start, acc, sizeof acc);
+    }
+}
+
+template <typename Vector>
+[[gnu::always_inline]] inline void jump_with(const std::uint32_t* from, std::uint32_t* to) {
+    const std::unique_ptr<std::uint32_t[]> words = std::make_unique_for_overwrite<std::uint32_t[]>(buffer_words);
+    std::memcpy(words.get(), from, sizeof(State));
+    for (int s = 1; s < buffer_states; ++s) {
+        regenerate_into(words.get() + (s - 1) * state_size, words.get() + s * state_size);
+    }
+    // Written last, from the buffer only: `to` may be `from`.
+    add_windows<Vector>(words.get(), to);
+}
+
+void jump_baseline(const std::uint32_t* from, std::uint32_t* to) { jump_with<Vector128>(from, to); }
+__attribute__((target("avx2"))) void jump_avx2(const std::uint32_t* from, std::uint32_t* to) {
+    jump_with<Vector256>(from, to);
+}
+__attribute__((target("avx512f"))) void jump_avx512(const std::uint32_t* from, std::uint32_t* to) {
+    jump_with<Vector512>(from, to);
+}
+
+}  // namespace
+
+void jump_ahead_with(const State& from, State& to, InstructionSet set) {
+    switch (set) {
+    case InstructionSet::avx512:
+        jump_avx512(from.data(), to.data());
+        return;
+    case InstructionSet::avx2:
+        jump_avx2(from.data(), to.data());
+        return;
+    case InstructionSet::baseline:
+        break;
+    }
+    jump_baseline(from.data(), to.data());
+}
+
+void jump_ahead(const State& from, State& to) { jump_ahead_with(from, to, widest_instruction_set()); }
+
+}  // namespace jackpot::mt19937

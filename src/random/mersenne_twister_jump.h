@@ -1,0 +1,34 @@
+// MT19937 moved a fixed number of regenerations on at once, without making the
+// states between: each thread of the parallel search starts its stretch of the
+// stream from a state jumped to this way.
+//
+// The generator is linear over GF(2). With x_(k+624) = twist(x_k, x_(k+1),
+// x_(k+397)) its word stream, the step from the window x_k ... x_(k+623) to the
+// next has a minimal polynomial phi(x) of degree 19937 on every regenerated
+// window. So the window J words on is P applied to the step, P(x) = x^J mod
+// phi(x): the sum (XOR) of the windows i words on for each term x^i of P. P is
+// a table made once by tools/make_jump_polynomial.cpp
+// (mersenne_twister_jump_polynomial.h).
+#pragma once
+
+#include "random/cpu_features.h"
+#include "random/mersenne_twister.h"
+
+namespace jackpot::mt19937 {
+
+// The states a jump covers: the stretch of the stream the parallel search gives each thread.
+inline constexpr int jump_states = 16384;
+
+// `to` becomes the state that jump_states regenerations of `from` give; `to`
+// may be `from` itself. `from` must be a regenerated state (any state the
+// generator reaches by regenerate, not the words freshly filled by seeding).
+// Thread-safe: it keeps nothing between calls. Each call allocates, and frees
+// before it returns, one buffer of 33 states (82,368 bytes) for the words
+// after `from`; its table of terms is a constant (about 20 KB). Runs in the
+// widest instruction set the processor offers.
+void jump_ahead(const State& from, State& to);
+
+// The same jump in the instruction set `set`, which the processor must offer.
+void jump_ahead_with(const State& from, State& to, InstructionSet set);
+
+}  // namespace jackpot::mt19937
