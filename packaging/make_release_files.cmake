@@ -3,7 +3,9 @@
 # same bytes wherever and whenever it is built, copied into dist/, and
 # dist/SHA256SUMS written anew over every file there.
 #   cmake -DSOURCE_DIR=<the source tree> -DBINARY_DIR=<the build folder>
-#         -DFALLBACK_EPOCH=<seconds> -P make_release_files.cmake
+#         -DFALLBACK_EPOCH=<seconds> [-DSETUP_ARGUMENTS=<a|b|...>]
+#         -P make_release_files.cmake
+# SETUP_ARGUMENTS: make_setup_program.cmake's arguments, for a Windows build.
 #
 # - Every time stamp in them is the commit's (SOURCE_DATE_EPOCH, which CPack
 #   reads), or FALLBACK_EPOCH (the release date) outside a git checkout.
@@ -11,18 +13,8 @@
 #   on the builder's.
 cmake_minimum_required(VERSION 3.25)
 
-set(epoch "")
-find_program(GIT git)
-if(GIT)
-  execute_process(COMMAND ${GIT} -C "${SOURCE_DIR}" log -1 --format=%ct
-    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE git_status)
-  if(NOT git_status EQUAL 0)
-    set(epoch "")
-  endif()
-endif()
-if(NOT epoch MATCHES "^[0-9]+$")
-  set(epoch ${FALLBACK_EPOCH})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/commit_epoch.cmake)
+release_epoch(epoch "${SOURCE_DIR}" "${FALLBACK_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 
 set(dist "${SOURCE_DIR}/dist")
@@ -45,10 +37,17 @@ if(NOT made)
   message(FATAL_ERROR "CPack made no package in ${cpack_folder}")
 endif()
 
-# The Windows build's setup program, made by the build (NSIS writes no time
-# of its own, and keeps no file's).
-file(GLOB setup "${BINARY_DIR}/*-setup.exe")
-list(APPEND made ${setup})
+# The Windows build's setup program, made again here with the commit's time
+# (make_setup_program.cmake; NSIS writes no time of its own, and keeps no
+# file's).
+if(SETUP_ARGUMENTS)
+  string(REPLACE "|" ";" arguments "${SETUP_ARGUMENTS}")
+  file(GLOB built "${BINARY_DIR}/*-setup.exe")
+  get_filename_component(name "${built}" NAME)
+  run_under_umask("The setup program" "${CMAKE_COMMAND}" ${arguments} "-DFILES=${cpack_folder}/setup-files"
+    "-DOUTFILE=${cpack_folder}/${name}" -P "${CMAKE_CURRENT_LIST_DIR}/make_setup_program.cmake")
+  list(APPEND made "${cpack_folder}/${name}")
+endif()
 
 file(MAKE_DIRECTORY "${dist}")
 foreach(file IN LISTS made)

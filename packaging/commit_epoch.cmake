@@ -1,0 +1,19 @@
+# release_epoch(<variable> <source tree> <fallback>): the time of the source
+# tree's commit in seconds (git log -1 --format=%ct), or the fallback (the
+# release date) outside a git checkout. Every time stamp in a release file is
+# this one (SOURCE_DATE_EPOCH), so that the same commit gives the same bytes.
+function(release_epoch variable source_dir fallback)
+  set(epoch "")
+  find_program(GIT git)
+  if(GIT)
+    execute_process(COMMAND ${GIT} -C "${source_dir}" log -1 --format=%ct
+      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE git_status)
+    if(NOT git_status EQUAL 0)
+      set(epoch "")
+    endif()
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$")
+    set(epoch ${fallback})
+  endif()
+  set(${variable} ${epoch} PARENT_SCOPE)
+endfunction()
