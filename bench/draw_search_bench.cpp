@@ -4,7 +4,9 @@
 // the literal search calls it through a plain callback). Rates are draws per
 // second of the thread's processor time.
 //
-// BM_SearchComparison gives the summary line. The two searches take turns case
+// BM_SearchComparison gives the summary lines; it also runs each case on every
+// hardware thread and on one (search_draws_on_threads), whole searches timed
+// in elapsed time. The two searches take turns case
 // by case, and each is measured in stretches of about 10 ms: a whole fast search
 // (1 to 4.5 million draws) is one stretch, and the literal search is timed every
 // 131,072 draws from its key-poll callback. The summary takes the median stretch
@@ -13,6 +15,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -21,6 +24,7 @@
 #include "screen/window/screen.h"
 #include "search_summary.h"
 #include "simulation/draw_search.h"
+#include "simulation/parallel_search.h"
 #include "simulation/program.h"
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/literal_search.h"
@@ -129,6 +133,31 @@ void BM_SearchComparison(benchmark::State& state) {
             }
         }
     }
+    // The search on every hardware thread against one thread, whole searches
+    // in elapsed time (threads share the work), taking turns case by case.
+    bench::SearchSummary& summary = bench::search_summary();
+    summary.threads = search_threads();
+    for (int i = 0; i < fast_repeats; ++i) {
+        for (const SearchCase& c : search_cases) {
+            for (const int threads : {summary.threads, 1}) {
+                RandomSource source;
+                source.seed_random(c.seed, 3);
+                const auto start = std::chrono::steady_clock::now();
+                const std::optional<std::int32_t> count = search_draws_on_threads(
+                    source, c.ticket, [](std::int32_t reached) { benchmark::DoNotOptimize(reached); },
+                    [&screen] {
+                        poll_if_waiting(screen);
+                        return false;
+                    },
+                    threads, kernel);
+                const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+                (threads == 1 ? summary.one_thread : summary.all_threads).add(count.value_or(0), elapsed.count());
+            }
+        }
+    }
+    state.counters["threads"] = summary.threads;
+    state.counters["all_threads_Mdraws/s"] = summary.all_threads.median() * 1e-6;
+    state.counters["one_thread_Mdraws/s"] = summary.one_thread.median() * 1e-6;
     state.counters["search_Mdraws/s"] = fast.median() * 1e-6;
     state.counters["literal_Mdraws/s"] = literal.median() * 1e-6;
     state.counters["speedup"] = literal.median() > 0.0 ? fast.median() / literal.median() : 0.0;

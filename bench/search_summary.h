@@ -1,4 +1,4 @@
-// Draws per second of the two searches, measured side by side by the search
+// Draws per second of the searches, measured side by side by the search
 // comparison benchmark and printed by the benchmark executable as its last line.
 #pragma once
 
@@ -26,8 +26,15 @@ struct SearchRate {
 };
 
 struct SearchSummary {
+    // The one-thread search and the literal one, in the thread's processor
+    // time.
     SearchRate fast;
     SearchRate literal;
+    // The search on every hardware thread and on one, whole searches in
+    // elapsed time, taking turns.
+    int threads = 0;
+    SearchRate all_threads;
+    SearchRate one_thread;
 };
 
 SearchSummary& search_summary();

@@ -6,6 +6,7 @@
 #include "random/random_source.h"
 #include "screen/platform/platform_sdl.h"
 #include "screen/window/screen.h"
+#include "simulation/parallel_search.h"
 #include "simulation/program.h"
 
 namespace {
@@ -22,5 +23,6 @@ int main(int, char**) {
     static jackpot::SystemClock clock;
     static jackpot::RandomSource random;
     static jackpot::Program program(screen, random, clock, exit_process);
+    program.search_threads = jackpot::search_threads();
     jackpot::run_program(program);
 }

@@ -5,6 +5,7 @@
 // unaligned load and one XOR per vector.
 #include "random/mersenne_twister_jump.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -50,9 +51,15 @@ using Vector128 = std::uint32_t __attribute__((vector_size(16)));
 using Vector256 = std::uint32_t __attribute__((vector_size(32)));
 using Vector512 = std::uint32_t __attribute__((vector_size(64)));
 
-// sum[j] = XOR over the terms i of words[i + j], for the 624 words j of a state.
+// The terms summed between two calls of a jump's `between`: about a
+// microsecond of work.
+constexpr std::size_t terms_per_piece = 256;
+
+// sum[j] = XOR over the terms i of words[i + j], for the 624 words j of a state;
+// false when `between` abandoned it.
 template <typename Vector>
-[[gnu::always_inline]] inline void add_windows(const std::uint32_t* words, std::uint32_t* sum) {
+[[gnu::always_inline]] inline bool add_windows(const std::uint32_t* words, std::uint32_t* sum, JumpBetween between,
+                                               void* context) {
     constexpr int lanes = sizeof(Vector) / sizeof(std::uint32_t);
     // 13 vectors: few enough for the registers of every set, and 624 is
     // 13 × 48.
@@ -61,54 +68,68 @@ template <typename Vector>
     static_assert(state_size % block == 0);
     for (int start = 0; start < state_size; start += block) {
         Vector acc[vectors] = {};
-        for (const std::uint16_t term : terms) {
-            const std::uint32_t* window = words + term + start;
+        for (std::size_t first = 0; first < terms.size(); first += terms_per_piece) {
+            const std::size_t last = std::min(terms.size(), first + terms_per_piece);
+            for (std::size_t t = first; t < last; ++t) {
+                const std::uint32_t* window = words + terms[t] + start;
 #pragma GCC unroll 13
-            for (int v = 0; v < vectors; ++v) {
-                Vector part;
-                std::memcpy(&part, window + v * lanes, sizeof part);
-                acc[v] ^= part;
+                for (int v = 0; v < vectors; ++v) {
+                    Vector part;
+                    std::memcpy(&part, window + v * lanes, sizeof part);
+                    acc[v] ^= part;
+                }
             }
+            if (between != nullptr && between(context)) return false;
         }
         std::memcpy(sum + start, acc, sizeof acc);
     }
+    return true;
 }
 
 template <typename Vector>
-[[gnu::always_inline]] inline void jump_with(const std::uint32_t* from, std::uint32_t* to) {
+[[gnu::always_inline]] inline bool jump_with(const std::uint32_t* from, std::uint32_t* to, JumpBetween between,
+                                             void* context) {
     const std::unique_ptr<std::uint32_t[]> words = std::make_unique_for_overwrite<std::uint32_t[]>(buffer_words);
     std::memcpy(words.get(), from, sizeof(State));
     for (int s = 1; s < buffer_states; ++s) {
         regenerate_into(words.get() + (s - 1) * state_size, words.get() + s * state_size);
     }
     // Written last, from the buffer only: `to` may be `from`.
-    add_windows<Vector>(words.get(), to);
+    return add_windows<Vector>(words.get(), to, between, context);
 }
 
-void jump_baseline(const std::uint32_t* from, std::uint32_t* to) { jump_with<Vector128>(from, to); }
-__attribute__((target("avx2"))) void jump_avx2(const std::uint32_t* from, std::uint32_t* to) {
-    jump_with<Vector256>(from, to);
+bool jump_baseline(const std::uint32_t* from, std::uint32_t* to, JumpBetween between, void* context) {
+    return jump_with<Vector128>(from, to, between, context);
 }
-__attribute__((target("avx512f"))) void jump_avx512(const std::uint32_t* from, std::uint32_t* to) {
-    jump_with<Vector512>(from, to);
+__attribute__((target("avx2"))) bool jump_avx2(const std::uint32_t* from, std::uint32_t* to, JumpBetween between,
+                                               void* context) {
+    return jump_with<Vector256>(from, to, between, context);
+}
+__attribute__((target("avx512f"))) bool jump_avx512(const std::uint32_t* from, std::uint32_t* to,
+                                                    JumpBetween between, void* context) {
+    return jump_with<Vector512>(from, to, between, context);
+}
+
+bool jump_in(const State& from, State& to, InstructionSet set, JumpBetween between, void* context) {
+    switch (set) {
+    case InstructionSet::avx512:
+        return jump_avx512(from.data(), to.data(), between, context);
+    case InstructionSet::avx2:
+        return jump_avx2(from.data(), to.data(), between, context);
+    case InstructionSet::baseline:
+        break;
+    }
+    return jump_baseline(from.data(), to.data(), between, context);
 }
 
 }  // namespace
 
-void jump_ahead_with(const State& from, State& to, InstructionSet set) {
-    switch (set) {
-    case InstructionSet::avx512:
-        jump_avx512(from.data(), to.data());
-        return;
-    case InstructionSet::avx2:
-        jump_avx2(from.data(), to.data());
-        return;
-    case InstructionSet::baseline:
-        break;
-    }
-    jump_baseline(from.data(), to.data());
-}
+void jump_ahead_with(const State& from, State& to, InstructionSet set) { jump_in(from, to, set, nullptr, nullptr); }
 
-void jump_ahead(const State& from, State& to) { jump_ahead_with(from, to, widest_instruction_set()); }
+void jump_ahead(const State& from, State& to) { jump_in(from, to, widest_instruction_set(), nullptr, nullptr); }
+
+bool jump_ahead(const State& from, State& to, JumpBetween between, void* context) {
+    return jump_in(from, to, widest_instruction_set(), between, context);
+}
 
 }  // namespace jackpot::mt19937

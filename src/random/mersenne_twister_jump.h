@@ -17,7 +17,7 @@
 namespace jackpot::mt19937 {
 
 // The states a jump covers: the stretch of the stream the parallel search gives each thread.
-inline constexpr int jump_states = 16384;
+inline constexpr int jump_states = 4096;
 
 // `to` becomes the state that jump_states regenerations of `from` give; `to`
 // may be `from` itself. `from` must be a regenerated state (any state the
@@ -30,5 +30,12 @@ void jump_ahead(const State& from, State& to);
 
 // The same jump in the instruction set `set`, which the processor must offer.
 void jump_ahead_with(const State& from, State& to, InstructionSet set);
+
+// The same jump in pieces of about a microsecond of work: between(context)
+// runs after each, and returning true abandons the jump, which then returns
+// false and leaves `to` unspecified. For a caller that must keep answering
+// (the program thread polls its keys there).
+using JumpBetween = bool (*)(void* context);
+bool jump_ahead(const State& from, State& to, JumpBetween between, void* context);
 
 }  // namespace jackpot::mt19937

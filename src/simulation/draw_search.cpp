@@ -378,14 +378,25 @@ void build_search_block(const GeneratorState& state, const TicketKey& key, Searc
 
 SearchPipeline::SearchPipeline(const RandomSource& source, const Ticket& ticket, SearchKernel kernel)
     : key_(make_ticket_key(ticket)), kernel_(kernel) {
-    const RandomSource::Snapshot start = source.snapshot();
-    if (start.position >= state_size) {
-        mt19937::regenerate(start.words, states_[0]);
-        start_position_ = 0;
+    const RandomSource::Snapshot snapshot = source.snapshot();
+    if (snapshot.position >= state_size) {
+        GeneratorState next;
+        mt19937::regenerate(snapshot.words, next);
+        start(next, 0);
     } else {
-        states_[0] = start.words;
-        start_position_ = static_cast<std::size_t>(start.position);
+        start(snapshot.words, static_cast<std::size_t>(snapshot.position));
     }
+}
+
+SearchPipeline::SearchPipeline(const GeneratorState& state, std::size_t position, const Ticket& ticket,
+                               SearchKernel kernel)
+    : key_(make_ticket_key(ticket)), kernel_(kernel) {
+    start(state, position);
+}
+
+void SearchPipeline::start(const GeneratorState& state, std::size_t position) {
+    states_[0] = state;
+    start_position_ = position;
     build_search_block(states_[0], key_, blocks_[0], kernel_);
     stage_count_ = kernel_ == SearchKernel::avx512 ? avx512_stage_count : 1;
     masks_.set_ticket(key_);
@@ -414,6 +425,7 @@ void SearchPipeline::switch_blocks() {
     while (stage_ < stage_count_) run_stage();
     current_ = 1 - current_;
     stage_ = 0;
+    ++states_passed_;
 }
 
 CloseDraw SearchPipeline::draw_closely(std::size_t position) {

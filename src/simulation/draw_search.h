@@ -103,6 +103,8 @@ public:
     // Starts from a snapshot of the source's state (regenerated first when it is
     // used up) and makes its block.
     SearchPipeline(const RandomSource& source, const Ticket& ticket, SearchKernel kernel);
+    // Starts from a generator state, at position (0 to 623) of it.
+    SearchPipeline(const GeneratorState& state, std::size_t position, const Ticket& ticket, SearchKernel kernel);
 
     const std::uint8_t* steps() const { return blocks_[current_].steps.data(); }
     std::size_t start_position() const { return start_position_; }
@@ -120,7 +122,13 @@ public:
     // leave it, with its next word at position of the current state.
     void finish(RandomSource& source, std::size_t position) const;
 
+    // The generator state whose draws are being walked, and how many states
+    // the pipeline has gone on to since its first.
+    const GeneratorState& current_state() const { return states_[static_cast<std::size_t>(current_)]; }
+    std::uint64_t states_passed() const { return states_passed_; }
+
 private:
+    void start(const GeneratorState& state, std::size_t position);
     void run_stage();
     void switch_blocks();
 
@@ -133,6 +141,7 @@ private:
     int stage_ = 0;
     int stage_count_ = 0;
     std::size_t start_position_ = 0;
+    std::uint64_t states_passed_ = 0;
 };
 
 inline constexpr std::int32_t draws_per_progress = 1000000;

@@ -1,9 +1,12 @@
 // The jackpot search and its report. The draws themselves are made by the fast
-// core in draw_search.h; this file adds the screen: the progress lines, the key
-// poll after every draw and the report. The clock is read, as a single-precision
+// core in draw_search.h, on every core of the machine (parallel_search.h); this
+// file adds the screen: the progress lines, the key poll after every draw and
+// the report. The clock is read, as a single-precision
 // number, right before the first draw and right after the matching one; the
 // elapsed time is their difference, also in single precision.
 #include "simulation/jackpot_search.h"
+
+#include <optional>
 
 #include "random/clock.h"
 #include "screen/text/number_format.h"
@@ -11,7 +14,7 @@
 #include "screen/window/key_reading.h"
 #include "screen/window/screen.h"
 #include "simulation/colours.h"
-#include "simulation/draw_search.h"
+#include "simulation/parallel_search.h"
 #include "simulation/program.h"
 
 namespace jackpot {
@@ -54,18 +57,19 @@ void print_report(Screen& screen, std::int32_t draw_count, float elapsed_time) {
 void jackpot_search(Program& program, const Ticket& ticket) {
     Screen& screen = program.screen;
     program.start_time = static_cast<float>(program.clock.clock_seconds());
-    const std::int32_t draw_count = search_draws(
+    const std::optional<std::int32_t> draw_count = search_draws_on_threads(
         program.random, ticket, [&](std::int32_t count) { print_progress_line(screen, count); },
         [&] {
             // One poll per draw. The emptiness check needs no lock; a key that
-            // is there is taken, and only the close request acts.
-            if (screen.key_maybe_waiting() && poll_key(screen) == program.close_key) {
-                end_program(program);
-            }
-        });
+            // is there is taken, and only the close request acts: it stops
+            // the search, whose threads are joined before the program ends.
+            return screen.key_maybe_waiting() && poll_key(screen) == program.close_key;
+        },
+        program.search_threads);
+    if (!draw_count) end_program(program);
     program.end_time = static_cast<float>(program.clock.clock_seconds());
     program.elapsed_time = program.end_time - program.start_time;
-    program.draw_count = draw_count;
+    program.draw_count = *draw_count;
     print_report(screen, program.draw_count, program.elapsed_time);
 }
 

@@ -38,6 +38,9 @@ struct Program {
     Ticket entered_numbers{};
     Ticket lucky_pick{};
 
+    // The threads the search runs on: the machine's hardware threads.
+    int search_threads = 1;
+
     // The search's values. The draws themselves live inside the search, which
     // makes them a block at a time (draw_search.h).
     std::int32_t draw_count = 0;

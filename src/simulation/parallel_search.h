@@ -1,0 +1,223 @@
+// The draw search on every core: the same draw count, progress counts and
+// final generator state as search_draws (and the literal search), found by
+// several threads at once.
+//
+// Design: stretches of the stream. The draws come from one MT19937 stream and
+// take 6 to 8 words each, so the work does not split by itself. The stream is
+// cut into stretches of stretch_states generator states (about 400,000 draws,
+// under 2 ms of one core's search). A stretch's first state is reached by
+// jumping the generator ahead from the first state of the stretch before
+// (mersenne_twister_jump.h: the stream is linear over GF(2), so a jump of a
+// fixed distance is a fixed polynomial, worked out once, applied to the state
+// at the cost of about a tenth of a millisecond). Each thread takes the next
+// stretch whose first state is known, walks it with the one-thread search's
+// pipeline and kernels (stretch_walk.h), and records its first and last draws;
+// the thread that makes the next first state is whichever thread is free.
+// A pipeline (threads that make blocks for one walker) was the other way: it
+// splits the work of one core in two unequal halves, the making and the walk,
+// which the one-thread search already overlaps on one core, and it cannot go
+// past two cores; stretches scale with the cores.
+//
+// Why the result is the literal's. Only the first stretch's walk starts where
+// the draws start. A later stretch's walk starts at the stretch's first word
+// as if a draw started there, which it may not. But the walk of the stretch
+// before, once right, goes on past its stretch's end for prefix_draws draws:
+// those are the true draws that enter the next stretch. Where one of their
+// starts equals one of the starts the next stretch's walk recorded, the two
+// walks draw the same words from there on, so the next stretch's draws from
+// that start are the true ones. The program thread joins the stretches in
+// order this way (resolve_next in parallel_search.cpp): the true draw count
+// is the sum of the true draws of each stretch, the first match is the first
+// match on the true draws (one found before the meeting point is not on them,
+// and one found by the walk into the next stretch is), and the generator is
+// left as the matching draw leaves it. When two walks do not meet within
+// prefix_draws draws, or a walk's match lies before the meeting point, the
+// program thread walks the stretch again from a start it knows to be true.
+// A hand-over costs a comparison of two lists of 256 starts.
+//
+// The program thread walks stretches too. It calls poll() after every draw of
+// its own walks, between the pieces of a jump (one window of 624 words, well
+// under a microsecond), and while it waits for another thread's stretch, so
+// that a key is taken, and the close request acted on, within one draw or one
+// such piece of work, as the one-thread search takes it within one draw. As it
+// walks the first stretch from the true start and polls after each of its
+// draws, a search that ends in the first stretch polls exactly once per draw,
+// as the literal one; a longer one polls at least once per draw of the first
+// stretch, far more than the key queue holds. Progress counts are reported
+// in order, each once the joined stretches' draws pass it.
+//
+// Threads: the program thread and threads - 1 workers that the search starts
+// and joins; none outlives the search, whichever way it ends (a match, a poll
+// that asks to stop, an exception from poll or progress). Memory: each thread
+// holds a pipeline (about 12 KB) and a jump's words (about 85 KB); the search
+// keeps 2 × threads + 2 stretches' records of about 10 KB each.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+#include "random/random_source.h"
+#include "simulation/draw_search.h"
+#include "simulation/stretch_walk.h"
+#include "simulation/ticket.h"
+
+namespace jackpot {
+
+// The threads the search uses: the machine's hardware threads, 1 where it
+// reports none.
+int search_threads();
+
+class SearchTeam;
+
+// What the program thread asks of the team, and what joining the stretches
+// found (parallel_search.cpp).
+struct SearchOutcome {
+    // The true draws joined so far (all of them once matched).
+    std::uint64_t draws = 0;
+    bool matched = false;
+    // The generator after the matching draw.
+    GeneratorState state{};
+    std::uint32_t position = 0;
+};
+
+class SearchTeam {
+public:
+    // Starts threads - 1 workers on the search from `first` (a regenerated
+    // state) at `position`, for `ticket`.
+    SearchTeam(const GeneratorState& first, std::uint32_t position, const Ticket& ticket, SearchKernel kernel,
+               int threads, const StretchShape& shape);
+    ~SearchTeam();
+    SearchTeam(const SearchTeam&) = delete;
+    SearchTeam& operator=(const SearchTeam&) = delete;
+
+    // The program thread's share, until the joined draws grow or a match is
+    // found: joins the stretches that are walked, walks or jumps to the next
+    // one, or waits for one. poll() runs after each draw walked, between the
+    // pieces of a jump and while waiting; nullopt when it asked to stop.
+    template <typename Poll>
+    std::optional<SearchOutcome> step(Poll&& poll);
+
+    // Ends and joins the workers; the search is over.
+    void stop();
+
+    // What the program thread is to do next.
+    struct Action {
+        enum class Kind { joined, walk, jump, wait } kind = Kind::wait;
+        // walk: the stretch's first state, the offset to walk it from and
+        // where the walk goes; jump: from and to.
+        const GeneratorState* from = nullptr;
+        std::uint32_t offset = 0;
+        StretchWalk* record = nullptr;
+        GeneratorState* to = nullptr;
+    };
+    // Joins what is walked into `outcome` (kind joined when that changed it),
+    // else hands out the next task. Each walk or jump handed out is followed
+    // by done() once it is complete.
+    Action next_action(SearchOutcome& outcome);
+    void done();
+    // For the program thread's walk of a stretch: whether a stretch before it
+    // found a match; then the walk is left (abandon), to be walked again only
+    // should that match not be on the true draws.
+    std::uint64_t pending_stretch() const;
+    bool match_before(std::uint64_t stretch) const;
+    void abandon();
+
+private:
+    struct Shared;
+    Ticket ticket_;
+    SearchKernel kernel_;
+    StretchShape shape_;
+    std::unique_ptr<Shared> shared_;
+};
+
+// search_draws on `threads` threads: the same draw count, progress counts and
+// final state of the source. poll() runs on the calling thread and returns
+// true to stop the search; the search then returns nullopt with every thread
+// it started joined. With one thread it is search_draws itself.
+template <typename Progress, typename Poll>
+std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const Ticket& ticket,
+                                                    Progress&& progress, Poll&& poll, int threads,
+                                                    SearchKernel kernel = widest_instruction_set(),
+                                                    const StretchShape& shape = program_stretch_shape()) {
+    if (threads <= 1) {
+        struct Stopped {};
+        try {
+            return search_draws(source, ticket, progress, [&] {
+                if (poll()) throw Stopped{};
+            }, kernel);
+        } catch (const Stopped&) {
+            return std::nullopt;
+        }
+    }
+    const RandomSource::Snapshot snapshot = source.snapshot();
+    GeneratorState first = snapshot.words;
+    std::uint32_t position = static_cast<std::uint32_t>(snapshot.position);
+    if (snapshot.position >= mt19937::state_size) {
+        mt19937::regenerate(snapshot.words, first);
+        position = 0;
+    }
+    SearchTeam team(first, position, ticket, kernel, threads, shape);
+    std::uint64_t progress_reported = 0;
+    const auto report_progress = [&](std::uint64_t draws) {
+        while ((progress_reported + 1) * draws_per_progress <= draws) {
+            ++progress_reported;
+            // Counts past 2^31 - 1 wrap around, as the one-thread search's do.
+            progress(static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(progress_reported * static_cast<std::uint64_t>(draws_per_progress))));
+        }
+    };
+    for (;;) {
+        const std::optional<SearchOutcome> outcome = team.step(poll);
+        if (!outcome) {
+            team.stop();
+            return std::nullopt;
+        }
+        report_progress(outcome->draws);
+        if (outcome->matched) {
+            team.stop();
+            source.resume(outcome->state, static_cast<int>(outcome->position));
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(outcome->draws));
+        }
+    }
+}
+
+template <typename Poll>
+std::optional<SearchOutcome> SearchTeam::step(Poll&& poll) {
+    SearchOutcome outcome;
+    for (;;) {
+        const Action action = next_action(outcome);
+        switch (action.kind) {
+            case Action::Kind::joined:
+                return outcome;
+            case Action::Kind::walk: {
+                // A walk of a stretch after one that found a match is left.
+                const std::uint64_t stretch = pending_stretch();
+                bool asked_to_stop = false;
+                const auto polled = [&] { return asked_to_stop = poll(); };
+                const auto match_before_it = [&] { return match_before(stretch); };
+                if (walk_stretch(shape_, *action.from, action.offset, ticket_, kernel_, *action.record, polled,
+                                 match_before_it) == WalkEnd::stopped) {
+                    if (asked_to_stop) return std::nullopt;
+                    abandon();
+                    break;
+                }
+                done();
+                break;
+            }
+            case Action::Kind::jump: {
+                using PollType = std::remove_reference_t<Poll>;
+                const auto between = [](void* context) { return (*static_cast<PollType*>(context))(); };
+                if (!shape_.jump(*action.from, *action.to, between, &poll)) return std::nullopt;
+                done();
+                break;
+            }
+            case Action::Kind::wait:
+                if (poll()) return std::nullopt;
+                break;
+        }
+    }
+}
+
+}  // namespace jackpot

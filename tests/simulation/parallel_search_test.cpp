@@ -1,0 +1,284 @@
+// The search on several threads against the literal search: the same draw
+// count, progress counts and final generator state, for 1, 2, 3 and 8 threads
+// and every kernel this processor offers; with the program's stretches and
+// jump, and with stretches of a few states (so that a short search crosses
+// hundreds of them and every way of joining two stretches is taken, the walks
+// that do not meet among them when few draws are kept); a poll that asks to
+// stop, or throws, ends the search with every thread joined.
+#include "simulation/parallel_search.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "random/random_source.h"
+#include "simulation/draw_generator.h"
+#include "support/doubles/literal_search.h"
+
+namespace jackpot {
+namespace {
+
+std::vector<SearchKernel> supported_kernels() {
+    std::vector<SearchKernel> kernels;
+    for (SearchKernel kernel : {SearchKernel::baseline, SearchKernel::avx2, SearchKernel::avx512}) {
+        if (instruction_set_supported(kernel)) kernels.push_back(kernel);
+    }
+    return kernels;
+}
+
+const char* kernel_name(SearchKernel kernel) {
+    switch (kernel) {
+        case SearchKernel::baseline:
+            return "baseline";
+        case SearchKernel::avx2:
+            return "avx2";
+        case SearchKernel::avx512:
+            return "avx512";
+    }
+    return "?";
+}
+
+RandomSource seeded(double seed) {
+    RandomSource source;
+    source.seed_random(seed, 3);
+    return source;
+}
+
+// A jump of `states` regenerations, made one at a time: the stretches of a
+// test's shape.
+template <int states>
+bool jump_by_regenerating(const GeneratorState& from, GeneratorState& to, bool (*between)(void*), void* context) {
+    GeneratorState current = from;
+    for (int k = 0; k < states; ++k) {
+        GeneratorState next;
+        mt19937::regenerate(current, next);
+        current = next;
+        if (between(context)) return false;
+    }
+    to = current;
+    return true;
+}
+
+struct SearchResult {
+    std::int32_t draw_count = 0;
+    std::vector<std::int32_t> progress;
+    std::int64_t polls = 0;
+    RandomSource::Snapshot after{};
+    double last_value = 0;
+};
+
+SearchResult run_literal(RandomSource source, const Ticket& ticket) {
+    SearchResult result;
+    result.draw_count = testing::literal_search(
+        source, ticket, [&](std::int32_t count) { result.progress.push_back(count); }, [&] { ++result.polls; });
+    result.after = source.snapshot();
+    result.last_value = source.next_random(0.0f);
+    return result;
+}
+
+SearchResult run_on_threads(RandomSource source, const Ticket& ticket, int threads, SearchKernel kernel,
+                            const StretchShape& shape) {
+    SearchResult result;
+    const std::optional<std::int32_t> count = search_draws_on_threads(
+        source, ticket, [&](std::int32_t count) { result.progress.push_back(count); },
+        [&] {
+            ++result.polls;
+            return false;
+        },
+        threads, kernel, shape);
+    EXPECT_TRUE(count.has_value());
+    result.draw_count = count.value_or(-1);
+    result.after = source.snapshot();
+    result.last_value = source.next_random(0.0f);
+    return result;
+}
+
+void expect_same_search(const SearchResult& found, const SearchResult& literal, const std::string& label) {
+    EXPECT_EQ(found.draw_count, literal.draw_count) << label;
+    EXPECT_EQ(found.progress, literal.progress) << label;
+    EXPECT_EQ(found.after.position, literal.after.position) << label;
+    EXPECT_EQ(found.last_value, literal.last_value) << label;
+    EXPECT_EQ(found.after.words, literal.after.words) << label;
+    // The program thread polls after every draw of the first stretch, which
+    // it walks from the true start.
+    EXPECT_GE(found.polls, std::min<std::int64_t>(literal.polls, 1)) << label;
+}
+
+// The threads of this process.
+int thread_count() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] != '.') ++count;
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
+struct Shape {
+    const char* name;
+    StretchShape shape;
+};
+
+// Stretches of one to three states (about 100 to 300 draws), with many draws
+// kept at each end, or so few that the walks often do not meet among them.
+const Shape small_shapes[] = {
+    {"1 state, 256 kept", {1, jump_by_regenerating<1>, 256}},
+    {"2 states, 1 kept", {2, jump_by_regenerating<2>, 1}},
+    {"3 states, 3 kept", {3, jump_by_regenerating<3>, 3}},
+    {"2 states, 12 kept", {2, jump_by_regenerating<2>, 12}},
+};
+
+const int thread_counts[] = {1, 2, 3, 8};
+
+// Many seeds; tickets taken from the source's own draws at depths from 1 to
+// about 30,000 draws (so that the search ends there or at an earlier equal
+// draw): found in the first block, in the first few stretches and hundreds of
+// stretches on; searches starting anywhere in the state.
+TEST(DifferentialParallelSearch, SameCountsAndStateAsTheLiteralSearchInStretchesOfAFewStates) {
+    RandomSource chooser = seeded(4242.0);
+    const int before = thread_count();
+    for (int case_index = 0; case_index < 48; ++case_index) {
+        const double seed = case_index == 0 ? 0.0 : static_cast<double>(chooser.next_word());
+        RandomSource source = seeded(seed);
+        if (case_index % 3 == 1) lucky_dip(source);
+        if (case_index % 4 == 2) {
+            const int skipped = static_cast<int>(chooser.next_word() % 624);
+            for (int i = 0; i < skipped; ++i) source.next_random(1.0f);
+        }
+        const int depth = 1 + static_cast<int>(chooser.next_word() % (case_index < 12 ? 40 : 30'000));
+        RandomSource ahead = source;
+        Ticket ticket{};
+        for (int i = 0; i < depth; ++i) draw_numbers(ahead, ticket);
+        const SearchResult literal = run_literal(source, ticket);
+        const Shape& shape = small_shapes[case_index % std::size(small_shapes)];
+        for (const int threads : thread_counts) {
+            for (const SearchKernel kernel : supported_kernels()) {
+                expect_same_search(run_on_threads(source, ticket, threads, kernel, shape.shape), literal,
+                                   "seed " + std::to_string(seed) + ", depth " + std::to_string(depth) + ", " +
+                                       shape.name + ", " + std::to_string(threads) + " threads, " +
+                                       kernel_name(kernel));
+            }
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_EQ(thread_count(), before);
+}
+
+// The draw that makes the count 1,000,000 matches: its progress count comes
+// first; on the program's stretches and on small ones.
+TEST(DifferentialParallelSearch, AMatchOnTheMillionthDraw) {
+    RandomSource source = seeded(31.0);
+    RandomSource ahead = source;
+    Ticket ticket{};
+    for (int i = 0; i < 1'000'000; ++i) draw_numbers(ahead, ticket);
+    const SearchResult literal = run_literal(source, ticket);
+    ASSERT_EQ(literal.draw_count, 1'000'000);
+    ASSERT_EQ(literal.progress, std::vector<std::int32_t>{1'000'000});
+    for (const Shape& shape : {Shape{"the program's", program_stretch_shape()}, small_shapes[1]}) {
+        for (const int threads : {2, 3, 8}) {
+            expect_same_search(run_on_threads(source, ticket, threads, widest_instruction_set(), shape.shape),
+                               literal, std::string(shape.name) + ", " + std::to_string(threads) + " threads");
+        }
+    }
+}
+
+// Whole searches of millions of draws for typed tickets and a Lucky Dip, on
+// the program's stretches (a jump each) with every kernel.
+TEST(DifferentialParallelSearch, FullSearchesOnTheProgramsStretches) {
+    struct Case {
+        double seed;
+        Ticket ticket;
+        bool lucky_dip;
+    };
+    const Case cases[] = {
+        {0.0, {1, 12, 23, 34, 45, 49}, false},   // 1,102,181 draws
+        {777.0, {3, 9, 17, 25, 38, 44}, false},  // 1,253,839 draws
+        {0.0, {3, 9, 17, 25, 38, 44}, false},    // 2,359,773 draws
+        {5000.0, {}, true},                      // the Lucky Dip's own pick
+    };
+    const int before = thread_count();
+    for (const Case& c : cases) {
+        RandomSource source = seeded(c.seed);
+        Ticket ticket = c.ticket;
+        if (c.lucky_dip) ticket = lucky_dip(source);
+        const SearchResult literal = run_literal(source, ticket);
+        for (const int threads : thread_counts) {
+            for (const SearchKernel kernel : supported_kernels()) {
+                expect_same_search(run_on_threads(source, ticket, threads, kernel, program_stretch_shape()),
+                                   literal,
+                                   "seed " + std::to_string(c.seed) + ", " + std::to_string(threads) + " threads, " +
+                                       kernel_name(kernel));
+            }
+        }
+    }
+    EXPECT_EQ(thread_count(), before);
+}
+
+// A search that ends in the first stretch polls once per draw, as the literal
+// search does: the program thread walks that stretch itself.
+TEST(ParallelSearchTest, ASearchEndingInTheFirstStretchPollsOncePerDraw) {
+    for (const int threads : {2, 8}) {
+        const SearchResult first = run_on_threads(seeded(0.0), Ticket{15, 17, 27, 32, 37, 48}, threads,
+                                                  widest_instruction_set(), program_stretch_shape());
+        EXPECT_EQ(first.draw_count, 1);
+        EXPECT_EQ(first.polls, 1);
+        RandomSource source = seeded(12.0);
+        Ticket ticket{};
+        for (int i = 0; i < 5000; ++i) draw_numbers(source, ticket);
+        const SearchResult literal = run_literal(seeded(12.0), ticket);
+        const SearchResult found =
+            run_on_threads(seeded(12.0), ticket, threads, widest_instruction_set(), program_stretch_shape());
+        EXPECT_EQ(found.draw_count, literal.draw_count);
+        EXPECT_EQ(found.polls, literal.polls);
+    }
+}
+
+// A poll that asks to stop ends the search at once, with its threads joined;
+// one that throws does too. (Each stops within the first stretch, about
+// 400,000 draws, which the program thread walks polling after every draw.)
+TEST(ParallelSearchTest, APollThatStopsOrThrowsEndsTheSearchWithItsThreadsJoined) {
+    const Ticket ticket{3, 9, 17, 25, 38, 44};  // 2,359,773 draws from seed 0
+    const int before = thread_count();
+    for (const int threads : {2, 3, 8}) {
+        for (const std::int64_t last_poll : {std::int64_t{1}, std::int64_t{5'000}, std::int64_t{300'000}}) {
+            RandomSource source = seeded(0.0);
+            std::int64_t polls = 0;
+            std::vector<std::int32_t> progress;
+            const std::optional<std::int32_t> count = search_draws_on_threads(
+                source, ticket, [&](std::int32_t reached) { progress.push_back(reached); },
+                [&] { return ++polls == last_poll; }, threads);
+            EXPECT_FALSE(count.has_value());
+            EXPECT_EQ(polls, last_poll) << threads << " threads";
+            // Stopped within the first stretch, which the program thread
+            // walks polling after every draw: no million reached.
+            if (last_poll <= 5'000) {
+                EXPECT_TRUE(progress.empty());
+            }
+            EXPECT_EQ(thread_count(), before) << threads << " threads";
+        }
+        RandomSource source = seeded(0.0);
+        std::int64_t polls = 0;
+        EXPECT_THROW(search_draws_on_threads(
+                         source, ticket, [](std::int32_t) {},
+                         [&]() -> bool {
+                             if (++polls == 300'000) throw std::runtime_error("stop");
+                             return false;
+                         },
+                         threads),
+                     std::runtime_error);
+        EXPECT_EQ(thread_count(), before) << threads << " threads";
+    }
+}
+
+}  // namespace
+}  // namespace jackpot
