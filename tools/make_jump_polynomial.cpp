@@ -1,6 +1,7 @@
 // Prints src/random/mersenne_twister_jump_polynomial.h: the coefficients of
-// P(x) = x^J mod phi(x), J = 624 × jump_states words, with which jump_ahead
-// moves a regenerated MT19937 state jump_states regenerations on.
+// P(x) = x^J mod phi(x), J = 624 × jump_states words and its multiples
+// jump_multiples, with which jump_ahead moves a regenerated MT19937 state
+// that many regenerations on.
 //
 // The generator's step from one 624-word window of its word stream to the next
 // is linear over GF(2). On regenerated windows its minimal polynomial is
@@ -30,7 +31,10 @@ using jackpot::mt19937::state_size;
 
 // The degree of phi: the Mersenne exponent of the generator's period 2^19937 - 1.
 constexpr int phi_degree = 19937;
+using jackpot::mt19937::jump_multiples;
 constexpr std::int64_t jump_words = std::int64_t{state_size} * jump_states;
+// The longest jump made: the stream is checked that far.
+constexpr std::int64_t longest_jump_words = jump_words * jump_multiples.back();
 
 // A polynomial over GF(2) with room for a fixed number of coefficients; bit b
 // of word w is the coefficient of x^(64w + b).
@@ -152,7 +156,7 @@ Polynomial power_of_x(std::int64_t e, const Polynomial& m) {
 
 int main() {
     // The bits to find phi from and 2000 more to check it on.
-    const std::vector<std::uint32_t> stream = word_stream(jump_words + 2 * state_size);
+    const std::vector<std::uint32_t> stream = word_stream(longest_jump_words + 2 * state_size);
     std::vector<bool> bits(2 * phi_degree + 2000);
     for (std::size_t n = 0; n < bits.size(); ++n) bits[n] = stream[n] & 1u;
     const std::vector<bool> found_from(bits.begin(), bits.begin() + 2 * phi_degree);
@@ -178,33 +182,39 @@ int main() {
         }
     }
 
-    const Polynomial p = power_of_x(jump_words, phi);
-
-    // The jump on the stream: the window J words on is the sum of the windows
-    // i words on for the terms x^i of P.
-    std::vector<std::uint32_t> jumped(state_size, 0);
-    for (int i = 0; i < phi_degree; ++i) {
-        if (!p.coefficient(i)) continue;
-        for (int j = 0; j < state_size; ++j) jumped[static_cast<std::size_t>(j)] ^= stream[static_cast<std::size_t>(i + j)];
-    }
-    for (int j = 0; j < state_size; ++j) {
-        if (jumped[static_cast<std::size_t>(j)] != stream[static_cast<std::size_t>(jump_words + j)]) {
-            std::fprintf(stderr, "the jump misses word %d of the window %lld words on\n", j,
-                         static_cast<long long>(jump_words));
-            return 1;
+    std::vector<Polynomial> tables;
+    for (const int multiple : jump_multiples) {
+        const std::int64_t words = jump_words * multiple;
+        const Polynomial p = power_of_x(words, phi);
+        // The jump on the stream: the window J words on is the sum of the
+        // windows i words on for the terms x^i of P.
+        std::vector<std::uint32_t> jumped(state_size, 0);
+        for (int i = 0; i < phi_degree; ++i) {
+            if (!p.coefficient(i)) continue;
+            for (int j = 0; j < state_size; ++j) {
+                jumped[static_cast<std::size_t>(j)] ^= stream[static_cast<std::size_t>(i + j)];
+            }
         }
+        for (int j = 0; j < state_size; ++j) {
+            if (jumped[static_cast<std::size_t>(j)] != stream[static_cast<std::size_t>(words + j)]) {
+                std::fprintf(stderr, "the jump misses word %d of the window %lld words on\n", j,
+                             static_cast<long long>(words));
+                return 1;
+            }
+        }
+        tables.push_back(p);
     }
 
     std::printf(
-        "// The coefficients of P(x) = x^J mod phi(x) for J = 624 x %d words: phi(x),\n"
-        "// of degree %d, is the minimal polynomial of MT19937's step from one\n"
-        "// 624-word window of its word stream to the next on regenerated windows.\n"
-        "// Bit b of word w is the coefficient of x^(64w + b). jump_ahead adds up\n"
-        "// the windows i words on for the terms x^i of P.\n"
+        "// The coefficients of P(x) = x^J mod phi(x) for J = 624 x %d words and\n"
+        "// its multiples: phi(x), of degree %d, is the minimal polynomial of\n"
+        "// MT19937's step from one 624-word window of its word stream to the next on\n"
+        "// regenerated windows. Bit b of word w is the coefficient of x^(64w + b).\n"
+        "// jump_ahead adds up the windows i words on for the terms x^i of P.\n"
         "//\n"
         "// Made by tools/make_jump_polynomial.cpp (Berlekamp-Massey on the lowest bit\n"
         "// of the word stream, then x^J by squaring modulo phi), which also checks\n"
-        "// the jump on the stream before it prints; made again with\n"
+        "// each jump on the stream before it prints; made again with\n"
         "//   cmake --preset test-release\n"
         "//   cmake --build --preset test-release -j2 --target make_jump_polynomial\n"
         "//   build/test-release/make_jump_polynomial > src/random/mersenne_twister_jump_polynomial.h\n"
@@ -215,15 +225,23 @@ int main() {
         "\n"
         "namespace jackpot::mt19937 {\n"
         "\n"
-        "// The regenerations the coefficients jump over.\n"
+        "// The regenerations the first table jumps over; the others jump over\n"
+        "// jump_multiples times as many.\n"
         "inline constexpr int jump_polynomial_states = %d;\n"
-        "\n"
-        "inline constexpr std::array<std::uint64_t, %zu> jump_polynomial = {\n",
-        jump_states, phi_degree, jump_states, p.words().size());
-    for (std::size_t w = 0; w < p.words().size(); ++w) {
-        std::printf("%s0x%016llxu,%s", w % 4 == 0 ? "    " : " ", static_cast<unsigned long long>(p.words()[w]),
-                    w % 4 == 3 || w + 1 == p.words().size() ? "\n" : "");
+        "inline constexpr std::array<int, %zu> jump_polynomial_multiples = {",
+        jump_states, phi_degree, jump_states, jump_multiples.size());
+    for (std::size_t m = 0; m < jump_multiples.size(); ++m) std::printf("%s%d", m == 0 ? "" : ", ", jump_multiples[m]);
+    std::printf("};\n\ninline constexpr std::array<std::array<std::uint64_t, %zu>, %zu> jump_polynomials = {{\n",
+                tables[0].words().size(), tables.size());
+    for (const Polynomial& p : tables) {
+        std::printf("    {\n");
+        for (std::size_t w = 0; w < p.words().size(); ++w) {
+            std::printf("%s0x%016llxu,%s", w % 4 == 0 ? "        " : " ",
+                        static_cast<unsigned long long>(p.words()[w]),
+                        w % 4 == 3 || w + 1 == p.words().size() ? "\n" : "");
+        }
+        std::printf("    },\n");
     }
-    std::printf("};\n\n}  // namespace jackpot::mt19937\n");
+    std::printf("}};\n\n}  // namespace jackpot::mt19937\n");
     return 0;
 }

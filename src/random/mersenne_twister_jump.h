@@ -11,6 +11,8 @@
 // (mersenne_twister_jump_polynomial.h).
 #pragma once
 
+#include <array>
+
 #include "random/cpu_features.h"
 #include "random/mersenne_twister.h"
 
@@ -18,6 +20,10 @@ namespace jackpot::mt19937 {
 
 // The states a jump covers: the stretch of the stream the parallel search gives each thread.
 inline constexpr int jump_states = 4096;
+// The multiples of jump_states that a jump may cover too (jump_ahead_by): the
+// parallel search on many threads makes the stretches' first states along
+// several chains at once, each jumping that many stretches.
+inline constexpr std::array<int, 4> jump_multiples = {1, 2, 4, 8};
 
 // `to` becomes the state that jump_states regenerations of `from` give; `to`
 // may be `from` itself. `from` must be a regenerated state (any state the
@@ -37,5 +43,10 @@ void jump_ahead_with(const State& from, State& to, InstructionSet set);
 // (the program thread polls its keys there).
 using JumpBetween = bool (*)(void* context);
 bool jump_ahead(const State& from, State& to, JumpBetween between, void* context);
+
+// The jump over multiple × jump_states regenerations, multiple one of
+// jump_multiples, in pieces as above; in the widest instruction set, or `set`.
+bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between, void* context);
+void jump_ahead_by_with(int multiple, const State& from, State& to, InstructionSet set);
 
 }  // namespace jackpot::mt19937

@@ -3,6 +3,7 @@
 // (parallel_search.h says why that gives the literal search's result).
 #include "simulation/parallel_search.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -13,8 +14,21 @@
 
 namespace jackpot {
 
-StretchShape program_stretch_shape() {
-    return {mt19937::jump_states, mt19937::jump_ahead, prefix_draws_kept};
+namespace {
+
+bool program_jump(int stretches, const GeneratorState& from, GeneratorState& to, bool (*between)(void*),
+                  void* context) {
+    return mt19937::jump_ahead_by(stretches, from, to, between, context);
+}
+
+}  // namespace
+
+StretchShape program_stretch_shape(int threads) {
+    // One chain of first states keeps about ten threads walking (a jump takes
+    // a tenth of a stretch's walk); more threads get more chains.
+    int chains = 1;
+    while (chains < mt19937::jump_multiples.back() && chains * 8 < threads) chains *= 2;
+    return {mt19937::jump_states, program_jump, prefix_draws_kept, chains};
 }
 
 int search_threads() {
@@ -34,6 +48,27 @@ struct Slot {
     // The program thread left its walk of the stretch, as a stretch before it
     // holds a match; the stretch is walked again should it be needed.
     bool abandoned = false;
+    // Under the mutex: the stretch whose first state the slot holds (none
+    // while it is being made).
+    std::uint64_t holds = ~std::uint64_t{0};
+};
+
+// A chain of first states: stretches chain, chain + D, chain + 2D ... (D the
+// number of chains), each made from the one before by a jump of D stretches,
+// the first from the search's first state.
+struct Chain {
+    GeneratorState tip{};
+    std::uint64_t next = 0;
+    bool busy = false;
+};
+
+// A first state to make: the jumps (in stretches) that take `from` to it.
+struct MakeTask {
+    int chain = -1;
+    std::uint64_t stretch = 0;
+    const GeneratorState* from = nullptr;
+    std::array<int, 4> jumps{};
+    int jump_count = 0;
 };
 
 // The index of the first start that both lists hold, in each list: the point
@@ -61,11 +96,19 @@ bool first_common_start(const DrawStarts& a, const DrawStarts& b, int& index_a, 
 }  // namespace
 
 struct SearchTeam::Shared {
-    Shared(int threads, std::uint32_t first_offset)
+    Shared(int threads, int chain_count, const GeneratorState& first, std::uint32_t first_offset)
         : threads(static_cast<std::uint64_t>(threads)),
-          window(2 * static_cast<std::uint64_t>(threads) + 2),
+          window(2 * static_cast<std::uint64_t>(threads) + 2 + static_cast<std::uint64_t>(chain_count)),
           slots(window),
-          first_offset(first_offset) {}
+          chains(static_cast<std::size_t>(chain_count)),
+          first(first),
+          first_offset(first_offset) {
+        for (std::size_t k = 0; k < chains.size(); ++k) chains[k].next = k;
+        chains[0].tip = first;
+        chains[0].next = chains.size();
+        slots[0].start = first;
+        slots[0].holds = 0;
+    }
 
     const std::uint64_t threads;
     // Stretches from the first one not joined on, that may have a first
@@ -86,13 +129,12 @@ struct SearchTeam::Shared {
 
     std::mutex mutex;
     std::condition_variable changed;
-    // Under the mutex: the next stretch to walk; the stretches whose first
-    // state is known, [0, known_end); a jump under way; the stretches joined,
-    // [0, joined_end).
+    // Under the mutex: the next stretch to walk; the chains of first states;
+    // the stretches joined, [0, joined_end).
     std::uint64_t next_walk = 0;
-    std::uint64_t known_end = 1;
-    bool jumping = false;
+    std::vector<Chain> chains;
     std::uint64_t joined_end = 0;
+    const GeneratorState first;
 
     // The program thread's own. The first stretch's start.
     const std::uint32_t first_offset;
@@ -111,21 +153,93 @@ struct SearchTeam::Shared {
     // The walk of stretch joined_end starts at a true start, after the
     // entry's draws: all its draws are true ones.
     bool rewalked = false;
+    // The first state the program thread is making.
+    MakeTask making;
+    GeneratorState made{};
 
     Slot& slot(std::uint64_t stretch) { return slots[stretch % window]; }
 
     // Under the mutex: whether a stretch may be walked or a first state made.
-    bool can_walk() const { return next_walk < known_end; }
-    bool can_jump() const { return !jumping && known_end < joined_end + window; }
+    bool known(std::uint64_t stretch) { return slot(stretch).holds == stretch; }
+    bool can_walk() { return next_walk < joined_end + window && known(next_walk); }
+    // The chain whose next first state comes soonest in the stream, of those
+    // that no thread is extending and whose next stretch fits the window.
+    int chain_to_extend() const {
+        int found = -1;
+        for (std::size_t k = 0; k < chains.size(); ++k) {
+            const Chain& chain = chains[k];
+            if (chain.busy || chain.next >= joined_end + window) continue;
+            if (found < 0 || chain.next < chains[static_cast<std::size_t>(found)].next) found = static_cast<int>(k);
+        }
+        return found;
+    }
+    bool can_jump() const { return chain_to_extend() >= 0; }
     // A first state ahead for every thread comes before a walk.
-    bool jump_first() const { return can_jump() && known_end - next_walk < threads; }
+    bool jump_first() {
+        if (!can_jump()) return false;
+        std::uint64_t ahead = 0;
+        for (std::uint64_t e = next_walk; e < joined_end + window && known(e); ++e) ++ahead;
+        return ahead < threads;
+    }
+
+    // Under the mutex: takes the next first state to make.
+    MakeTask begin_make() {
+        MakeTask task;
+        task.chain = chain_to_extend();
+        Chain& chain = chains[static_cast<std::size_t>(task.chain)];
+        chain.busy = true;
+        task.stretch = chain.next;
+        const std::uint64_t count = chains.size();
+        if (task.stretch < count) {
+            // A chain's first stretch, from the search's first state: the
+            // jumps of its index in powers of two.
+            task.from = &first;
+            for (int bit = 0; (std::uint64_t{1} << bit) <= task.stretch; ++bit) {
+                if ((task.stretch >> bit) & 1u) task.jumps[static_cast<std::size_t>(task.jump_count++)] = 1 << bit;
+            }
+        } else {
+            task.from = &chain.tip;
+            task.jumps[0] = static_cast<int>(count);
+            task.jump_count = 1;
+        }
+        Slot& slot = this->slot(task.stretch);
+        slot.walked.store(false, std::memory_order_relaxed);
+        slot.abandoned = false;
+        slot.holds = ~std::uint64_t{0};
+        return task;
+    }
+    // Under the mutex: the state made for the task.
+    void end_make(const MakeTask& task, const GeneratorState& made) {
+        Chain& chain = chains[static_cast<std::size_t>(task.chain)];
+        chain.tip = made;
+        chain.next += chains.size();
+        chain.busy = false;
+        Slot& slot = this->slot(task.stretch);
+        slot.start = made;
+        slot.holds = task.stretch;
+    }
+    // Under the mutex: a task given up (the search stops).
+    void drop_make(const MakeTask& task) { chains[static_cast<std::size_t>(task.chain)].busy = false; }
 };
+
+// Makes the task's first state into `made`: its jumps one after another.
+template <typename Between>
+bool make_first_state(const StretchShape& shape, const MakeTask& task, GeneratorState& made, Between between,
+                      void* context) {
+    made = *task.from;
+    for (int k = 0; k < task.jump_count; ++k) {
+        if (!shape.jump(task.jumps[static_cast<std::size_t>(k)], made, made, between, context)) return false;
+    }
+    return true;
+}
 
 SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, const Ticket& ticket,
                        SearchKernel kernel, int threads, const StretchShape& shape)
-    : ticket_(ticket), kernel_(kernel), shape_(shape), shared_(std::make_unique<Shared>(threads, position)) {
+    : ticket_(ticket),
+      kernel_(kernel),
+      shape_(shape),
+      shared_(std::make_unique<Shared>(threads, shape.chains, first, position)) {
     Shared& shared = *shared_;
-    shared.slot(0).start = first;
     shared.entry.starts[0] = position;
     shared.entry.count = 1;
     // The program thread walks the first stretch, from the true start.
@@ -145,18 +259,16 @@ SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, cons
                 shared.changed.wait(lock, [&] { return stopping() || shared.can_walk() || shared.can_jump(); });
                 if (stopping()) return;
                 if (shared.jump_first() || !shared.can_walk()) {
-                    shared.jumping = true;
-                    const std::uint64_t stretch = shared.known_end;
-                    const GeneratorState& from = shared.slot(stretch - 1).start;
-                    Slot& to = shared.slot(stretch);
-                    to.walked.store(false, std::memory_order_relaxed);
-                    to.abandoned = false;
+                    const MakeTask task = shared.begin_make();
                     lock.unlock();
-                    const bool jumped = shape_.jump(from, to.start, stopping_between, &shared);
+                    GeneratorState made;
+                    const bool jumped = make_first_state(shape_, task, made, stopping_between, &shared);
                     lock.lock();
-                    shared.jumping = false;
-                    if (!jumped) return;
-                    ++shared.known_end;
+                    if (!jumped) {
+                        shared.drop_make(task);
+                        return;
+                    }
+                    shared.end_make(task, made);
                     shared.changed.notify_all();
                 } else {
                     const std::uint64_t stretch = shared.next_walk++;
@@ -229,18 +341,14 @@ SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
         int from_walk = 0;
         const bool met = shared.rewalked || first_common_start(shared.entry, walk.first, from_entry, from_walk);
         shared.rewalked = false;
-        if (!met || (walk.matched && walk.match.index < static_cast<std::uint64_t>(from_walk))) {
-            // The walk of the stretch did not meet the true draws in time, or
-            // its match lies before they met: the stretch is walked again from
-            // a true start, the end of the true draws into it, or where they
-            // met.
-            if (!met) {
-                joined.draws += static_cast<std::uint64_t>(shared.entry.count);
-                shared.rewalk_start = shared.entry_end;
-            } else {
-                joined.draws += static_cast<std::uint64_t>(from_entry);
-                shared.rewalk_start = walk.first.starts[static_cast<std::size_t>(from_walk)];
-            }
+        if (!met) {
+            // The walk of the stretch did not meet the true draws among the
+            // draws kept: it is walked again from a true start, where the
+            // true draws into it end. (A walk ends at its first match, so a
+            // match on draws that are not the true ones, before the walks
+            // meet, shows here too.)
+            joined.draws += static_cast<std::uint64_t>(shared.entry.count);
+            shared.rewalk_start = shared.entry_end;
             shared.pending = Shared::Pending::rewalk;
             shared.pending_stretch = stretch;
             return {Action::Kind::walk, &slot.start, shared.rewalk_start, &slot.walk, nullptr};
@@ -272,14 +380,13 @@ SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
     }
     std::lock_guard lock(shared.mutex);
     if (shared.jump_first() || (!shared.can_walk() && shared.can_jump())) {
-        shared.jumping = true;
-        const std::uint64_t stretch = shared.known_end;
-        Slot& to = shared.slot(stretch);
-        to.walked.store(false, std::memory_order_relaxed);
-        to.abandoned = false;
+        shared.making = shared.begin_make();
         shared.pending = Shared::Pending::jump;
-        shared.pending_stretch = stretch;
-        return {Action::Kind::jump, &shared.slot(stretch - 1).start, 0, nullptr, &to.start};
+        shared.pending_stretch = shared.making.stretch;
+        Action action{Action::Kind::jump, shared.making.from, 0, nullptr, &shared.made};
+        action.jumps = shared.making.jumps;
+        action.jump_count = shared.making.jump_count;
+        return action;
     }
     if (shared.can_walk()) {
         const std::uint64_t stretch = shared.next_walk++;
@@ -325,8 +432,7 @@ void SearchTeam::done() {
         case Shared::Pending::jump: {
             {
                 std::lock_guard lock(shared.mutex);
-                shared.jumping = false;
-                ++shared.known_end;
+                shared.end_make(shared.making, shared.made);
             }
             shared.changed.notify_all();
             break;

@@ -4,55 +4,65 @@
 //
 // Design: stretches of the stream. The draws come from one MT19937 stream and
 // take 6 to 8 words each, so the work does not split by itself. The stream is
-// cut into stretches of stretch_states generator states (about 400,000 draws,
-// under 2 ms of one core's search). A stretch's first state is reached by
-// jumping the generator ahead from the first state of the stretch before
-// (mersenne_twister_jump.h: the stream is linear over GF(2), so a jump of a
-// fixed distance is a fixed polynomial, worked out once, applied to the state
-// at the cost of about a tenth of a millisecond). Each thread takes the next
-// stretch whose first state is known, walks it with the one-thread search's
-// pipeline and kernels (stretch_walk.h), and records its first and last draws;
-// the thread that makes the next first state is whichever thread is free.
+// cut into stretches of mt19937::jump_states (4096) generator states, about
+// 400,000 draws or under 2 ms of one core's search. A stretch's first state
+// is made by jumping the generator ahead (mersenne_twister_jump.h: the stream
+// is linear over GF(2), so a jump of a fixed distance is a fixed polynomial,
+// worked out once, applied to a state in about 0.17 ms, a tenth of a
+// stretch's walk). Each thread takes the next stretch whose first state is
+// made, walks it with the one-thread search's pipeline and kernels
+// (stretch_walk.h) and records its first and last draws, or makes the next
+// first state when fewer are ready than there are threads. The first states
+// come along chains, each jump waiting for the one before it on its chain:
+// one chain, jumping one stretch at a time, keeps about ten threads walking;
+// more threads get 2, 4 or 8 chains, each jumping as many stretches at a time
+// (program_stretch_shape), so that the jumps keep up with the walks.
 // A pipeline (threads that make blocks for one walker) was the other way: it
-// splits the work of one core in two unequal halves, the making and the walk,
+// splits one core's work in two unequal halves, the making and the walk,
 // which the one-thread search already overlaps on one core, and it cannot go
 // past two cores; stretches scale with the cores.
 //
 // Why the result is the literal's. Only the first stretch's walk starts where
 // the draws start. A later stretch's walk starts at the stretch's first word
 // as if a draw started there, which it may not. But the walk of the stretch
-// before, once right, goes on past its stretch's end for prefix_draws draws:
-// those are the true draws that enter the next stretch. Where one of their
-// starts equals one of the starts the next stretch's walk recorded, the two
-// walks draw the same words from there on, so the next stretch's draws from
-// that start are the true ones. The program thread joins the stretches in
-// order this way (resolve_next in parallel_search.cpp): the true draw count
-// is the sum of the true draws of each stretch, the first match is the first
-// match on the true draws (one found before the meeting point is not on them,
-// and one found by the walk into the next stretch is), and the generator is
-// left as the matching draw leaves it. When two walks do not meet within
-// prefix_draws draws, or a walk's match lies before the meeting point, the
-// program thread walks the stretch again from a start it knows to be true.
-// A hand-over costs a comparison of two lists of 256 starts.
+// before, once its draws are the true ones, goes on past its stretch's end
+// for 256 draws: those are the true draws that enter the next stretch. Where
+// one of their starts equals one of the starts the next stretch's walk
+// recorded, the two walks draw the same words from there on, so the next
+// stretch's draws from that start are the true ones. The program thread joins
+// the stretches in order this way (SearchTeam::next_action): the true draw
+// count is the sum of the true draws of each stretch; the first match is the
+// first match on the true draws (a walk ends at its first match, so a match on
+// draws that are not the true ones, before the walks meet, leaves walks that
+// do not meet; one found by the walk into the next stretch is a true one); and
+// the generator is left as the matching draw leaves it. When two walks do not
+// meet among the draws kept, the program thread walks the stretch again from
+// the end of the true draws into it, a start it knows to be true. A hand-over
+// costs a comparison of two lists of 256 starts; two walks meet within a few
+// dozen draws as a rule. The program thread leaves its own walk of a stretch
+// when an earlier stretch's walk has found a match, and walks it again only
+// should that match not be a true one.
 //
 // The program thread walks stretches too. It calls poll() after every draw of
-// its own walks, between the pieces of a jump (one window of 624 words, well
-// under a microsecond), and while it waits for another thread's stretch, so
-// that a key is taken, and the close request acted on, within one draw or one
-// such piece of work, as the one-thread search takes it within one draw. As it
-// walks the first stretch from the true start and polls after each of its
-// draws, a search that ends in the first stretch polls exactly once per draw,
-// as the literal one; a longer one polls at least once per draw of the first
-// stretch, far more than the key queue holds. Progress counts are reported
-// in order, each once the joined stretches' draws pass it.
+// its own walks, between the pieces of a jump (256 of the polynomial's
+// terms, about a microsecond), and while it waits for another thread's
+// stretch, so that a key is taken, and the close request acted on, within one
+// draw or one such piece of work (the one-thread search takes it within one
+// draw). As it walks the first stretch from the true start and polls after
+// each of its draws, a search that ends in the first stretch polls exactly
+// once per draw, as the literal one; a longer one polls at least once per
+// draw of the first stretch, far more than the key queue holds. Progress
+// counts are reported in order, each once the joined stretches' draws pass it.
 //
 // Threads: the program thread and threads - 1 workers that the search starts
 // and joins; none outlives the search, whichever way it ends (a match, a poll
-// that asks to stop, an exception from poll or progress). Memory: each thread
-// holds a pipeline (about 12 KB) and a jump's words (about 85 KB); the search
-// keeps 2 × threads + 2 stretches' records of about 10 KB each.
+// that asks to stop, an exception from poll or progress). Memory, per thread:
+// a pipeline (about 12 KB), a jump's words while it jumps (82 KB), and about
+// 20 KB of the records of the 2 × threads + 2 + chains stretches the search
+// keeps (each a first state and a walk's first and last draws): about 115 KB.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -106,11 +116,14 @@ public:
     struct Action {
         enum class Kind { joined, walk, jump, wait } kind = Kind::wait;
         // walk: the stretch's first state, the offset to walk it from and
-        // where the walk goes; jump: from and to.
+        // where the walk goes; jump: from and to, and the jumps (in
+        // stretches) one after another.
         const GeneratorState* from = nullptr;
         std::uint32_t offset = 0;
         StretchWalk* record = nullptr;
         GeneratorState* to = nullptr;
+        std::array<int, 4> jumps{};
+        int jump_count = 0;
     };
     // Joins what is walked into `outcome` (kind joined when that changed it),
     // else hands out the next task. Each walk or jump handed out is followed
@@ -140,7 +153,7 @@ template <typename Progress, typename Poll>
 std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const Ticket& ticket,
                                                     Progress&& progress, Poll&& poll, int threads,
                                                     SearchKernel kernel = widest_instruction_set(),
-                                                    const StretchShape& shape = program_stretch_shape()) {
+                                                    std::optional<StretchShape> shape = std::nullopt) {
     if (threads <= 1) {
         struct Stopped {};
         try {
@@ -158,7 +171,7 @@ std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const 
         mt19937::regenerate(snapshot.words, first);
         position = 0;
     }
-    SearchTeam team(first, position, ticket, kernel, threads, shape);
+    SearchTeam team(first, position, ticket, kernel, threads, shape.value_or(program_stretch_shape(threads)));
     std::uint64_t progress_reported = 0;
     const auto report_progress = [&](std::uint64_t draws) {
         while ((progress_reported + 1) * draws_per_progress <= draws) {
@@ -209,7 +222,13 @@ std::optional<SearchOutcome> SearchTeam::step(Poll&& poll) {
             case Action::Kind::jump: {
                 using PollType = std::remove_reference_t<Poll>;
                 const auto between = [](void* context) { return (*static_cast<PollType*>(context))(); };
-                if (!shape_.jump(*action.from, *action.to, between, &poll)) return std::nullopt;
+                *action.to = *action.from;
+                for (int k = 0; k < action.jump_count; ++k) {
+                    if (!shape_.jump(action.jumps[static_cast<std::size_t>(k)], *action.to, *action.to, between,
+                                     &poll)) {
+                        return std::nullopt;
+                    }
+                }
                 done();
                 break;
             }

@@ -28,10 +28,11 @@ namespace jackpot {
 // The most draws whose starts are kept at each end of a walk.
 inline constexpr int prefix_draws_kept = 256;
 
-// Jumps a generator state ahead by one stretch; between() runs now and then
-// and may abandon the jump by returning true (the jump then returns false).
-using StretchJump = bool (*)(const GeneratorState& from, GeneratorState& to, bool (*between)(void*),
-                             void* context);
+// Jumps a generator state ahead by a number of stretches (1, 2, 4 or 8;
+// `to` may be `from`); between() runs now and then and may abandon the jump by
+// returning true (the jump then returns false).
+using StretchJump = bool (*)(int stretches, const GeneratorState& from, GeneratorState& to,
+                             bool (*between)(void*), void* context);
 
 // How the stream is cut: the program's shape, or a test's.
 struct StretchShape {
@@ -42,12 +43,16 @@ struct StretchShape {
     // prefix_draws_kept). Two walks of the same words from different starts
     // meet after a few dozen draws, as a rule.
     int prefix_draws;
+    // The chains along which the stretches' first states are made, each
+    // jumping this many stretches at a time (1, 2, 4 or 8).
+    int chains = 1;
 
     std::uint64_t words() const { return std::uint64_t{states} * mt19937::state_size; }
 };
 
-// The program's: stretches of mt19937::jump_states states.
-StretchShape program_stretch_shape();
+// The program's for a number of threads: stretches of mt19937::jump_states
+// states, and enough chains of first states to keep every thread walking.
+StretchShape program_stretch_shape(int threads);
 
 // A draw that equals the ticket: its index among the walk's draws (from 0) and
 // the generator after it.

@@ -108,6 +108,30 @@ TEST(MersenneTwisterJumpTest, EqualsJumpStatesRegenerationsInEveryInstructionSet
     }
 }
 
+// The longer jumps, over 2, 4 and 8 times as many states, in every instruction
+// set; one abandoned by its caller returns false.
+TEST(MersenneTwisterJumpTest, LongerJumpsEqualTheirRegenerations) {
+    const State start = source_state(9.0, 3 * 624 + 5);
+    for (const int multiple : {2, 4, 8}) {
+        SCOPED_TRACE(multiple);
+        const State expected = regenerated(start, multiple * jump_states);
+        for (InstructionSet set : supported_sets()) {
+            SCOPED_TRACE(set_name(set));
+            State jumped{};
+            jump_ahead_by_with(multiple, start, jumped, set);
+            EXPECT_EQ(jumped, expected);
+        }
+        int pieces = 0;
+        State jumped{};
+        EXPECT_TRUE(jump_ahead_by(
+            multiple, start, jumped, [](void* count) { return ++*static_cast<int*>(count) < 0; }, &pieces));
+        EXPECT_EQ(jumped, expected);
+        EXPECT_GT(pieces, 10);
+        EXPECT_FALSE(jump_ahead_by(
+            multiple, start, jumped, [](void* count) { return ++*static_cast<int*>(count) > 0; }, &pieces));
+    }
+}
+
 TEST(MersenneTwisterJumpTest, TwoJumpsEqualTwiceTheRegenerations) {
     const State start = source_state(77.0, 5 * 624 + 1);
     State once{};

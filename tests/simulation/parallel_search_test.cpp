@@ -55,9 +55,10 @@ RandomSource seeded(double seed) {
 // A jump of `states` regenerations, made one at a time: the stretches of a
 // test's shape.
 template <int states>
-bool jump_by_regenerating(const GeneratorState& from, GeneratorState& to, bool (*between)(void*), void* context) {
+bool jump_by_regenerating(int stretches, const GeneratorState& from, GeneratorState& to, bool (*between)(void*),
+                          void* context) {
     GeneratorState current = from;
-    for (int k = 0; k < states; ++k) {
+    for (int k = 0; k < states * stretches; ++k) {
         GeneratorState next;
         mt19937::regenerate(current, next);
         current = next;
@@ -131,11 +132,13 @@ struct Shape {
 
 // Stretches of one to three states (about 100 to 300 draws), with many draws
 // kept at each end, or so few that the walks often do not meet among them.
+// The first states made along one chain, or along 2, 4 or 8 at once.
 const Shape small_shapes[] = {
-    {"1 state, 256 kept", {1, jump_by_regenerating<1>, 256}},
-    {"2 states, 1 kept", {2, jump_by_regenerating<2>, 1}},
-    {"3 states, 3 kept", {3, jump_by_regenerating<3>, 3}},
-    {"2 states, 12 kept", {2, jump_by_regenerating<2>, 12}},
+    {"1 state, 256 kept", {1, jump_by_regenerating<1>, 256, 1}},
+    {"2 states, 1 kept, 2 chains", {2, jump_by_regenerating<2>, 1, 2}},
+    {"3 states, 3 kept, 4 chains", {3, jump_by_regenerating<3>, 3, 4}},
+    {"2 states, 12 kept, 8 chains", {2, jump_by_regenerating<2>, 12, 8}},
+    {"1 state, 6 kept, 2 chains", {1, jump_by_regenerating<1>, 6, 2}},
 };
 
 const int thread_counts[] = {1, 2, 3, 8};
@@ -174,6 +177,37 @@ TEST(DifferentialParallelSearch, SameCountsAndStateAsTheLiteralSearchInStretches
     EXPECT_EQ(thread_count(), before);
 }
 
+// A stretch's walk, started at the stretch's first word, matches the ticket
+// with a draw that is not one of the true draws (it starts before the walk
+// meets them): the match is not taken, and the search goes on to the true one.
+// From seed 1, the draw made from the first word of the tenth state (a
+// stretch of one state, the tenth) holds 4 13 18 20 29 34; the true draws
+// first hold them at draw 93,978.
+TEST(DifferentialParallelSearch, AMatchBeforeTheWalksMeetIsNotTaken) {
+    const Ticket ticket{4, 13, 18, 20, 29, 34};
+    RandomSource source = seeded(1.0);
+    GeneratorState state = source.snapshot().words;
+    for (int k = 0; k < 10; ++k) {
+        GeneratorState next;
+        mt19937::regenerate(state, next);
+        state = next;
+    }
+    RandomSource at_stretch;
+    at_stretch.resume(state, 0);
+    Draw draw{};
+    draw_numbers(at_stretch, draw);
+    Ticket drawn{draw[0], draw[1], draw[2], draw[3], draw[4], draw[5]};
+    std::sort(drawn.begin(), drawn.end());
+    ASSERT_EQ(drawn, ticket);
+    const SearchResult literal = run_literal(source, ticket);
+    ASSERT_EQ(literal.draw_count, 93'978);
+    const StretchShape one_state{1, jump_by_regenerating<1>, 256, 1};
+    for (const int threads : {2, 3, 8}) {
+        expect_same_search(run_on_threads(source, ticket, threads, widest_instruction_set(), one_state), literal,
+                           std::to_string(threads) + " threads");
+    }
+}
+
 // The draw that makes the count 1,000,000 matches: its progress count comes
 // first; on the program's stretches and on small ones.
 TEST(DifferentialParallelSearch, AMatchOnTheMillionthDraw) {
@@ -184,7 +218,8 @@ TEST(DifferentialParallelSearch, AMatchOnTheMillionthDraw) {
     const SearchResult literal = run_literal(source, ticket);
     ASSERT_EQ(literal.draw_count, 1'000'000);
     ASSERT_EQ(literal.progress, std::vector<std::int32_t>{1'000'000});
-    for (const Shape& shape : {Shape{"the program's", program_stretch_shape()}, small_shapes[1]}) {
+    for (const Shape& shape : {Shape{"the program's, 1 chain", program_stretch_shape(2)},
+                               Shape{"the program's, 4 chains", program_stretch_shape(32)}, small_shapes[1]}) {
         for (const int threads : {2, 3, 8}) {
             expect_same_search(run_on_threads(source, ticket, threads, widest_instruction_set(), shape.shape),
                                literal, std::string(shape.name) + ", " + std::to_string(threads) + " threads");
@@ -214,7 +249,7 @@ TEST(DifferentialParallelSearch, FullSearchesOnTheProgramsStretches) {
         const SearchResult literal = run_literal(source, ticket);
         for (const int threads : thread_counts) {
             for (const SearchKernel kernel : supported_kernels()) {
-                expect_same_search(run_on_threads(source, ticket, threads, kernel, program_stretch_shape()),
+                expect_same_search(run_on_threads(source, ticket, threads, kernel, program_stretch_shape(threads)),
                                    literal,
                                    "seed " + std::to_string(c.seed) + ", " + std::to_string(threads) + " threads, " +
                                        kernel_name(kernel));
@@ -229,7 +264,7 @@ TEST(DifferentialParallelSearch, FullSearchesOnTheProgramsStretches) {
 TEST(ParallelSearchTest, ASearchEndingInTheFirstStretchPollsOncePerDraw) {
     for (const int threads : {2, 8}) {
         const SearchResult first = run_on_threads(seeded(0.0), Ticket{15, 17, 27, 32, 37, 48}, threads,
-                                                  widest_instruction_set(), program_stretch_shape());
+                                                  widest_instruction_set(), program_stretch_shape(threads));
         EXPECT_EQ(first.draw_count, 1);
         EXPECT_EQ(first.polls, 1);
         RandomSource source = seeded(12.0);
@@ -237,7 +272,7 @@ TEST(ParallelSearchTest, ASearchEndingInTheFirstStretchPollsOncePerDraw) {
         for (int i = 0; i < 5000; ++i) draw_numbers(source, ticket);
         const SearchResult literal = run_literal(seeded(12.0), ticket);
         const SearchResult found =
-            run_on_threads(seeded(12.0), ticket, threads, widest_instruction_set(), program_stretch_shape());
+            run_on_threads(seeded(12.0), ticket, threads, widest_instruction_set(), program_stretch_shape(threads));
         EXPECT_EQ(found.draw_count, literal.draw_count);
         EXPECT_EQ(found.polls, literal.polls);
     }
