@@ -135,21 +135,25 @@ void BM_SearchComparison(benchmark::State& state) {
     }
     // The search on every hardware thread against one thread, whole searches
     // in elapsed time (threads share the work), taking turns case by case.
+    // Each on a pool of threads kept from search to search, as the program's.
     bench::SearchSummary& summary = bench::search_summary();
     summary.threads = search_threads();
+    SearchPool all_threads(summary.threads);
+    SearchPool one_thread(1);
     for (int i = 0; i < fast_repeats; ++i) {
         for (const SearchCase& c : search_cases) {
-            for (const int threads : {summary.threads, 1}) {
+            for (SearchPool* pool : {&all_threads, &one_thread}) {
+                const int threads = pool->threads();
                 RandomSource source;
                 source.seed_random(c.seed, 3);
                 const auto start = std::chrono::steady_clock::now();
-                const std::optional<std::int32_t> count = search_draws_on_threads(
+                const std::optional<std::int32_t> count = search_draws_on_pool(
                     source, c.ticket, [](std::int32_t reached) { benchmark::DoNotOptimize(reached); },
                     [&screen] {
                         poll_if_waiting(screen);
                         return false;
                     },
-                    threads, kernel);
+                    *pool, kernel);
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 (threads == 1 ? summary.one_thread : summary.all_threads).add(count.value_or(0), elapsed.count());
             }

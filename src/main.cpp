@@ -7,6 +7,7 @@
 #include "screen/platform/platform_sdl.h"
 #include "screen/window/screen.h"
 #include "simulation/parallel_search.h"
+#include "simulation/search_pool.h"
 #include "simulation/program.h"
 
 namespace {
@@ -23,6 +24,8 @@ int main(int, char**) {
     static jackpot::SystemClock clock;
     static jackpot::RandomSource random;
     static jackpot::Program program(screen, random, clock, exit_process);
-    program.search_threads = jackpot::search_threads();
+    // The search's threads, ended and joined at exit.
+    static jackpot::SearchPool search_pool(jackpot::search_threads());
+    program.search_pool = &search_pool;
     jackpot::run_program(program);
 }

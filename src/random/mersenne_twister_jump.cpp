@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "random/mersenne_twister_jump_polynomial.h"
 
@@ -47,12 +48,50 @@ constexpr std::array<std::uint16_t, term_count<table>> terms = [] {
     return found;
 }();
 
+// The widest vector, in words: the windows are summed in classes of their
+// start modulo this, each from aligned loads.
+constexpr int widest_lanes = 16;
+// The words summed per window of a class: a state and the shift within a
+// vector.
+constexpr int class_span = state_size + widest_lanes;
+
 // The states the windows reach into: `from` and those after it, up to the
-// window at the highest term of any table.
+// class window at the highest term of any table.
 constexpr int highest_term = std::max({terms<0>.back(), terms<1>.back(), terms<2>.back(), terms<3>.back()});
 static_assert(table_count == 4);
-constexpr int buffer_states = (highest_term + 2 * state_size - 1) / state_size;
+constexpr int buffer_states = (highest_term + class_span + state_size - 1) / state_size;
 constexpr std::size_t buffer_words = std::size_t{buffer_states} * state_size;
+// The buffer and the classes' sums, in one allocation aligned for the widest
+// vector.
+constexpr std::size_t scratch_words = buffer_words + std::size_t{widest_lanes} * class_span;
+
+// A table's terms grouped by their start modulo `lanes`: each term as the
+// aligned start below it (term - term % lanes), the classes one after
+// another, class r from first[r] on.
+template <int table, int lanes>
+struct TermClasses {
+    std::array<std::uint16_t, term_count<table>> starts{};
+    std::array<int, lanes + 1> first{};
+};
+
+template <int table, int lanes>
+constexpr TermClasses<table, lanes> term_classes = [] {
+    TermClasses<table, lanes> classes;
+    std::array<int, lanes> count{};
+    for (const std::uint16_t term : terms<table>) ++count[static_cast<std::size_t>(term % lanes)];
+    for (int r = 0; r < lanes; ++r) {
+        classes.first[static_cast<std::size_t>(r + 1)] =
+            classes.first[static_cast<std::size_t>(r)] + count[static_cast<std::size_t>(r)];
+    }
+    std::array<int, lanes> next{};
+    for (int r = 0; r < lanes; ++r) next[static_cast<std::size_t>(r)] = classes.first[static_cast<std::size_t>(r)];
+    for (const std::uint16_t term : terms<table>) {
+        const int r = term % lanes;
+        classes.starts[static_cast<std::size_t>(next[static_cast<std::size_t>(r)]++)] =
+            static_cast<std::uint16_t>(term - r);
+    }
+    return classes;
+}();
 
 using Vector128 = std::uint32_t __attribute__((vector_size(16)));
 using Vector256 = std::uint32_t __attribute__((vector_size(32)));
@@ -60,57 +99,81 @@ using Vector512 = std::uint32_t __attribute__((vector_size(64)));
 
 // The terms summed between two calls of a jump's `between`: about a
 // microsecond of work.
-constexpr std::size_t terms_per_piece = 256;
+constexpr int terms_per_piece = 256;
 
 // sum[j] = XOR over the terms i of words[i + j], for the 624 words j of a state;
-// false when `between` abandoned it.
+// false when `between` abandoned it. The terms are taken in classes of their
+// start modulo the vector's width: within a class every window starts at the
+// same offset r past an aligned word, so the class is summed over the aligned
+// windows from r words before (aligned loads, a block of vectors kept in
+// registers over the class's terms), and the class's sum counts from word r.
 template <typename Vector, int table>
-[[gnu::always_inline]] inline bool add_windows(const std::uint32_t* words, std::uint32_t* sum, JumpBetween between,
-                                               void* context) {
+[[gnu::always_inline]] inline bool add_windows(const std::uint32_t* words, std::uint32_t* classes,
+                                               std::uint32_t* sum, JumpBetween between, void* context) {
     constexpr int lanes = sizeof(Vector) / sizeof(std::uint32_t);
-    // 13 vectors: few enough for the registers of every set, and 624 is
-    // 13 × 48.
-    constexpr int vectors = 13;
+    constexpr int vectors = 8;
     constexpr int block = lanes * vectors;
-    static_assert(state_size % block == 0);
-    for (int start = 0; start < state_size; start += block) {
-        Vector acc[vectors] = {};
-        for (std::size_t first = 0; first < terms<table>.size(); first += terms_per_piece) {
-            const std::size_t last = std::min(terms<table>.size(), first + terms_per_piece);
-            for (std::size_t t = first; t < last; ++t) {
-                const std::uint32_t* window = words + terms<table>[t] + start;
-#pragma GCC unroll 13
-                for (int v = 0; v < vectors; ++v) {
-                    Vector part;
-                    std::memcpy(&part, window + v * lanes, sizeof part);
-                    acc[v] ^= part;
-                }
+    static_assert(class_span % block == 0);
+    constexpr const TermClasses<table, lanes>& grouped = term_classes<table, lanes>;
+    int since_between = 0;
+    for (int r = 0; r < lanes; ++r) {
+        std::uint32_t* class_sum = classes + std::size_t{static_cast<unsigned>(r)} * class_span;
+        const int first = grouped.first[static_cast<std::size_t>(r)];
+        const int last = grouped.first[static_cast<std::size_t>(r + 1)];
+        for (int start = 0; start < class_span; start += block) {
+            Vector acc[vectors] = {};
+            for (int t = first; t < last; ++t) {
+                const Vector* window = reinterpret_cast<const Vector*>(
+                    __builtin_assume_aligned(words + grouped.starts[static_cast<std::size_t>(t)] + start, sizeof(Vector)));
+#pragma GCC unroll 8
+                for (int v = 0; v < vectors; ++v) acc[v] ^= window[v];
             }
-            if (between != nullptr && between(context)) return false;
+            std::memcpy(class_sum + start, acc, sizeof acc);
+            since_between += last - first;
+            if (since_between >= terms_per_piece) {
+                since_between = 0;
+                if (between != nullptr && between(context)) return false;
+            }
         }
-        std::memcpy(sum + start, acc, sizeof acc);
+    }
+    // The classes' sums, each from its offset.
+    for (int i = 0; i < state_size; i += lanes) {
+        Vector total{};
+        for (int r = 0; r < lanes; ++r) {
+            Vector part;
+            std::memcpy(&part, classes + std::size_t{static_cast<unsigned>(r)} * class_span + r + i, sizeof part);
+            total ^= part;
+        }
+        std::memcpy(sum + i, &total, sizeof total);
     }
     return true;
 }
 
+struct AlignedFree {
+    void operator()(std::uint32_t* words) const { ::operator delete[](words, std::align_val_t{64}); }
+};
+
 template <typename Vector>
 [[gnu::always_inline]] inline bool jump_with(int table, const std::uint32_t* from, std::uint32_t* to,
                                              JumpBetween between, void* context) {
-    const std::unique_ptr<std::uint32_t[]> words = std::make_unique_for_overwrite<std::uint32_t[]>(buffer_words);
-    std::memcpy(words.get(), from, sizeof(State));
+    const std::unique_ptr<std::uint32_t[], AlignedFree> scratch(
+        static_cast<std::uint32_t*>(::operator new[](scratch_words * sizeof(std::uint32_t), std::align_val_t{64})));
+    std::uint32_t* words = scratch.get();
+    std::uint32_t* classes = words + buffer_words;
+    std::memcpy(words, from, sizeof(State));
     for (int s = 1; s < buffer_states; ++s) {
-        regenerate_into(words.get() + (s - 1) * state_size, words.get() + s * state_size);
+        regenerate_into(words + (s - 1) * state_size, words + s * state_size);
     }
     // Written last, from the buffer only: `to` may be `from`.
     switch (table) {
         case 1:
-            return add_windows<Vector, 1>(words.get(), to, between, context);
+            return add_windows<Vector, 1>(words, classes, to, between, context);
         case 2:
-            return add_windows<Vector, 2>(words.get(), to, between, context);
+            return add_windows<Vector, 2>(words, classes, to, between, context);
         case 3:
-            return add_windows<Vector, 3>(words.get(), to, between, context);
+            return add_windows<Vector, 3>(words, classes, to, between, context);
         default:
-            return add_windows<Vector, 0>(words.get(), to, between, context);
+            return add_windows<Vector, 0>(words, classes, to, between, context);
     }
 }
 

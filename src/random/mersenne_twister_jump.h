@@ -29,8 +29,8 @@ inline constexpr std::array<int, 4> jump_multiples = {1, 2, 4, 8};
 // may be `from` itself. `from` must be a regenerated state (any state the
 // generator reaches by regenerate, not the words freshly filled by seeding).
 // Thread-safe: it keeps nothing between calls. Each call allocates, and frees
-// before it returns, one buffer of 33 states (82,368 bytes) for the words
-// after `from`; its table of terms is a constant (about 20 KB). Runs in the
+// before it returns, 125 KB of scratch: the 34 states after `from` and the
+// sums of the windows in 16 classes; its tables of terms are constants. Runs in the
 // widest instruction set the processor offers.
 void jump_ahead(const State& from, State& to);
 

@@ -57,15 +57,17 @@ void print_report(Screen& screen, std::int32_t draw_count, float elapsed_time) {
 void jackpot_search(Program& program, const Ticket& ticket) {
     Screen& screen = program.screen;
     program.start_time = static_cast<float>(program.clock.clock_seconds());
-    const std::optional<std::int32_t> draw_count = search_draws_on_threads(
-        program.random, ticket, [&](std::int32_t count) { print_progress_line(screen, count); },
-        [&] {
-            // One poll per draw. The emptiness check needs no lock; a key that
-            // is there is taken, and only the close request acts: it stops
-            // the search, whose threads are joined before the program ends.
-            return screen.key_maybe_waiting() && poll_key(screen) == program.close_key;
-        },
-        program.search_threads);
+    const auto progress = [&](std::int32_t count) { print_progress_line(screen, count); };
+    const auto poll = [&] {
+        // One poll per draw. The emptiness check needs no lock; a key that is
+        // there is taken, and only the close request acts: it stops the
+        // search, which the other threads have left before the program ends.
+        return screen.key_maybe_waiting() && poll_key(screen) == program.close_key;
+    };
+    const std::optional<std::int32_t> draw_count =
+        program.search_pool != nullptr
+            ? search_draws_on_pool(program.random, ticket, progress, poll, *program.search_pool)
+            : search_draws_on_threads(program.random, ticket, progress, poll, 1);
     if (!draw_count) end_program(program);
     program.end_time = static_cast<float>(program.clock.clock_seconds());
     program.elapsed_time = program.end_time - program.start_time;

@@ -115,8 +115,9 @@ struct SearchTeam::Shared {
     // state or a walk at one time.
     const std::uint64_t window;
     std::vector<Slot> slots;
-    std::vector<std::thread> workers;
     std::atomic<bool> stopping{false};
+    // Under the mutex: stop() has run.
+    bool stopped = false;
     // The earliest stretch whose walk found a match: the walks of the
     // stretches after it are most likely not needed.
     std::atomic<std::uint64_t> earliest_match{~std::uint64_t{0}};
@@ -234,11 +235,12 @@ bool make_first_state(const StretchShape& shape, const MakeTask& task, Generator
 }
 
 SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, const Ticket& ticket,
-                       SearchKernel kernel, int threads, const StretchShape& shape)
+                       SearchKernel kernel, SearchPool& pool, const StretchShape& shape)
     : ticket_(ticket),
       kernel_(kernel),
       shape_(shape),
-      shared_(std::make_unique<Shared>(threads, shape.chains, first, position)) {
+      pool_(pool),
+      shared_(std::make_unique<Shared>(pool.threads(), shape.chains, first, position)) {
     Shared& shared = *shared_;
     shared.entry.starts[0] = position;
     shared.entry.count = 1;
@@ -246,43 +248,46 @@ SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, cons
     shared.next_walk = 1;
     shared.pending = Shared::Pending::walk;
     shared.pending_stretch = 0;
-    shared.workers.reserve(static_cast<std::size_t>(threads - 1));
+    pool_.start([this] { work(); });
+}
+
+// A worker's share: walks the next stretch whose first state is made, or
+// makes the next first state when fewer are ready than there are threads,
+// until the search stops.
+void SearchTeam::work() {
+    Shared& shared = *shared_;
     const auto stopping = [&shared] { return shared.stopping.load(std::memory_order_relaxed); };
     const auto stopping_between = [](void* context) {
         return static_cast<Shared*>(context)->stopping.load(std::memory_order_relaxed);
     };
     const auto never = [] { return false; };
-    for (int k = 1; k < threads; ++k) {
-        shared.workers.emplace_back([this, &shared, stopping, stopping_between, never] {
-            std::unique_lock lock(shared.mutex);
-            for (;;) {
-                shared.changed.wait(lock, [&] { return stopping() || shared.can_walk() || shared.can_jump(); });
-                if (stopping()) return;
-                if (shared.jump_first() || !shared.can_walk()) {
-                    const MakeTask task = shared.begin_make();
-                    lock.unlock();
-                    GeneratorState made;
-                    const bool jumped = make_first_state(shape_, task, made, stopping_between, &shared);
-                    lock.lock();
-                    if (!jumped) {
-                        shared.drop_make(task);
-                        return;
-                    }
-                    shared.end_make(task, made);
-                    shared.changed.notify_all();
-                } else {
-                    const std::uint64_t stretch = shared.next_walk++;
-                    Slot& slot = shared.slot(stretch);
-                    lock.unlock();
-                    const WalkEnd end =
-                        walk_stretch(shape_, slot.start, 0, ticket_, kernel_, slot.walk, never, stopping);
-                    if (end == WalkEnd::stopped) return;
-                    if (slot.walk.matched) shared.note_match(stretch);
-                    slot.walked.store(true, std::memory_order_release);
-                    lock.lock();
-                }
+    std::unique_lock lock(shared.mutex);
+    for (;;) {
+        shared.changed.wait(lock, [&] { return stopping() || shared.can_walk() || shared.can_jump(); });
+        if (stopping()) return;
+        if (shared.jump_first() || !shared.can_walk()) {
+            const MakeTask task = shared.begin_make();
+            lock.unlock();
+            GeneratorState made;
+            const bool jumped = make_first_state(shape_, task, made, stopping_between, &shared);
+            lock.lock();
+            if (!jumped) {
+                shared.drop_make(task);
+                return;
             }
-        });
+            shared.end_make(task, made);
+            shared.changed.notify_all();
+        } else {
+            const std::uint64_t stretch = shared.next_walk++;
+            Slot& slot = shared.slot(stretch);
+            lock.unlock();
+            const WalkEnd end =
+                walk_stretch(shape_, slot.start, 0, ticket_, kernel_, slot.walk, never, stopping);
+            if (end != WalkEnd::done) return;
+            if (slot.walk.matched) shared.note_match(stretch);
+            slot.walked.store(true, std::memory_order_release);
+            lock.lock();
+        }
     }
 }
 
@@ -292,12 +297,12 @@ void SearchTeam::stop() {
     Shared& shared = *shared_;
     {
         std::lock_guard lock(shared.mutex);
+        if (shared.stopped) return;
+        shared.stopped = true;
         shared.stopping.store(true, std::memory_order_relaxed);
     }
     shared.changed.notify_all();
-    for (std::thread& worker : shared.workers) {
-        if (worker.joinable()) worker.join();
-    }
+    pool_.finish();
 }
 
 SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
@@ -378,8 +383,10 @@ SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
         outcome = shared.outcome;
         return {Action::Kind::joined};
     }
+    // The program thread walks whenever a stretch is ready (the workers keep
+    // first states ahead), and makes one only when none is.
     std::lock_guard lock(shared.mutex);
-    if (shared.jump_first() || (!shared.can_walk() && shared.can_jump())) {
+    if (!shared.can_walk() && shared.can_jump()) {
         shared.making = shared.begin_make();
         shared.pending = Shared::Pending::jump;
         shared.pending_stretch = shared.making.stretch;

@@ -8,11 +8,12 @@
 // 400,000 draws or under 2 ms of one core's search. A stretch's first state
 // is made by jumping the generator ahead (mersenne_twister_jump.h: the stream
 // is linear over GF(2), so a jump of a fixed distance is a fixed polynomial,
-// worked out once, applied to a state in about 0.17 ms, a tenth of a
+// worked out once, applied to a state in about 0.13 ms, under a tenth of a
 // stretch's walk). Each thread takes the next stretch whose first state is
 // made, walks it with the one-thread search's pipeline and kernels
-// (stretch_walk.h) and records its first and last draws, or makes the next
-// first state when fewer are ready than there are threads. The first states
+// (stretch_walk.h) and records its first and last draws; a worker makes the
+// next first state first when fewer are ready than there are threads, the
+// program thread only when none is ready. The first states
 // come along chains, each jump waiting for the one before it on its chain:
 // one chain, jumping one stretch at a time, keeps about ten threads walking;
 // more threads get 2, 4 or 8 chains, each jumping as many stretches at a time
@@ -54,12 +55,14 @@
 // draw of the first stretch, far more than the key queue holds. Progress
 // counts are reported in order, each once the joined stretches' draws pass it.
 //
-// Threads: the program thread and threads - 1 workers that the search starts
-// and joins; none outlives the search, whichever way it ends (a match, a poll
-// that asks to stop, an exception from poll or progress). Memory, per thread:
-// a pipeline (about 12 KB), a jump's words while it jumps (82 KB), and about
+// Threads: the program thread and the workers of a SearchPool, which lives
+// with the program (search_pool.h) so that a search does not wait for new
+// threads to be placed on the cores; a search leaves none of them working,
+// whichever way it ends (a match, a poll that asks to stop, an exception from
+// poll or progress), and the pool ends and joins them as the program ends. Memory, per thread:
+// a pipeline (about 12 KB), a jump's scratch while it jumps (125 KB), and about
 // 20 KB of the records of the 2 × threads + 2 + chains stretches the search
-// keeps (each a first state and a walk's first and last draws): about 115 KB.
+// keeps (each a first state and a walk's first and last draws): about 160 KB.
 #pragma once
 
 #include <array>
@@ -70,6 +73,7 @@
 
 #include "random/random_source.h"
 #include "simulation/draw_search.h"
+#include "simulation/search_pool.h"
 #include "simulation/stretch_walk.h"
 #include "simulation/ticket.h"
 
@@ -94,10 +98,10 @@ struct SearchOutcome {
 
 class SearchTeam {
 public:
-    // Starts threads - 1 workers on the search from `first` (a regenerated
+    // Starts the pool's workers on the search from `first` (a regenerated
     // state) at `position`, for `ticket`.
     SearchTeam(const GeneratorState& first, std::uint32_t position, const Ticket& ticket, SearchKernel kernel,
-               int threads, const StretchShape& shape);
+               SearchPool& pool, const StretchShape& shape);
     ~SearchTeam();
     SearchTeam(const SearchTeam&) = delete;
     SearchTeam& operator=(const SearchTeam&) = delete;
@@ -109,7 +113,7 @@ public:
     template <typename Poll>
     std::optional<SearchOutcome> step(Poll&& poll);
 
-    // Ends and joins the workers; the search is over.
+    // Ends the workers' share and waits for them; the search is over.
     void stop();
 
     // What the program thread is to do next.
@@ -139,21 +143,26 @@ public:
 
 private:
     struct Shared;
+    void work();
+
     Ticket ticket_;
     SearchKernel kernel_;
     StretchShape shape_;
+    SearchPool& pool_;
     std::unique_ptr<Shared> shared_;
 };
 
-// search_draws on `threads` threads: the same draw count, progress counts and
-// final state of the source. poll() runs on the calling thread and returns
-// true to stop the search; the search then returns nullopt with every thread
-// it started joined. With one thread it is search_draws itself.
+// search_draws on the calling thread and the pool's: the same draw count,
+// progress counts and final state of the source. poll() runs on the calling
+// thread and returns true to stop the search; the search then returns nullopt
+// once the pool's threads have left it. With one thread it is search_draws
+// itself.
 template <typename Progress, typename Poll>
-std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const Ticket& ticket,
-                                                    Progress&& progress, Poll&& poll, int threads,
-                                                    SearchKernel kernel = widest_instruction_set(),
-                                                    std::optional<StretchShape> shape = std::nullopt) {
+std::optional<std::int32_t> search_draws_on_pool(RandomSource& source, const Ticket& ticket, Progress&& progress,
+                                                 Poll&& poll, SearchPool& pool,
+                                                 SearchKernel kernel = widest_instruction_set(),
+                                                 std::optional<StretchShape> shape = std::nullopt) {
+    const int threads = pool.threads();
     if (threads <= 1) {
         struct Stopped {};
         try {
@@ -171,7 +180,7 @@ std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const 
         mt19937::regenerate(snapshot.words, first);
         position = 0;
     }
-    SearchTeam team(first, position, ticket, kernel, threads, shape.value_or(program_stretch_shape(threads)));
+    SearchTeam team(first, position, ticket, kernel, pool, shape.value_or(program_stretch_shape(threads)));
     std::uint64_t progress_reported = 0;
     const auto report_progress = [&](std::uint64_t draws) {
         while ((progress_reported + 1) * draws_per_progress <= draws) {
@@ -196,6 +205,16 @@ std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const 
     }
 }
 
+// The same on `threads` threads that the search starts and joins.
+template <typename Progress, typename Poll>
+std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const Ticket& ticket,
+                                                    Progress&& progress, Poll&& poll, int threads,
+                                                    SearchKernel kernel = widest_instruction_set(),
+                                                    std::optional<StretchShape> shape = std::nullopt) {
+    SearchPool pool(threads);
+    return search_draws_on_pool(source, ticket, progress, poll, pool, kernel, shape);
+}
+
 template <typename Poll>
 std::optional<SearchOutcome> SearchTeam::step(Poll&& poll) {
     SearchOutcome outcome;
@@ -207,12 +226,12 @@ std::optional<SearchOutcome> SearchTeam::step(Poll&& poll) {
             case Action::Kind::walk: {
                 // A walk of a stretch after one that found a match is left.
                 const std::uint64_t stretch = pending_stretch();
-                bool asked_to_stop = false;
-                const auto polled = [&] { return asked_to_stop = poll(); };
                 const auto match_before_it = [&] { return match_before(stretch); };
-                if (walk_stretch(shape_, *action.from, action.offset, ticket_, kernel_, *action.record, polled,
-                                 match_before_it) == WalkEnd::stopped) {
-                    if (asked_to_stop) return std::nullopt;
+                const WalkEnd end =
+                    walk_stretch(shape_, *action.from, action.offset, ticket_, kernel_, *action.record, poll,
+                                 match_before_it);
+                if (end == WalkEnd::stopped) return std::nullopt;
+                if (end == WalkEnd::halted) {
                     abandon();
                     break;
                 }
@@ -222,10 +241,11 @@ std::optional<SearchOutcome> SearchTeam::step(Poll&& poll) {
             case Action::Kind::jump: {
                 using PollType = std::remove_reference_t<Poll>;
                 const auto between = [](void* context) { return (*static_cast<PollType*>(context))(); };
+                void* context = const_cast<void*>(static_cast<const void*>(std::addressof(poll)));
                 *action.to = *action.from;
                 for (int k = 0; k < action.jump_count; ++k) {
                     if (!shape_.jump(action.jumps[static_cast<std::size_t>(k)], *action.to, *action.to, between,
-                                     &poll)) {
+                                     context)) {
                         return std::nullopt;
                     }
                 }

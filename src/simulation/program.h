@@ -15,6 +15,7 @@ namespace jackpot {
 
 class Clock;
 class RandomSource;
+class SearchPool;
 
 // Ends the process with a status; the shipped one is std::exit, a test's one
 // throws so that the test sees the way out.
@@ -38,8 +39,9 @@ struct Program {
     Ticket entered_numbers{};
     Ticket lucky_pick{};
 
-    // The threads the search runs on: the machine's hardware threads.
-    int search_threads = 1;
+    // The threads the search runs on besides the program thread (the
+    // machine's hardware threads); none: the program thread alone.
+    SearchPool* search_pool = nullptr;
 
     // The search's values. The draws themselves live inside the search, which
     // makes them a block at a time (draw_search.h).

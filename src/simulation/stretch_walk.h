@@ -81,11 +81,13 @@ struct StretchWalk {
     std::uint32_t next_end = 0;
 };
 
-enum class WalkEnd { done, stopped };
+// done: the walk is complete; stopped: poll() asked to stop; halted: halt()
+// did.
+enum class WalkEnd { done, stopped, halted };
 
 // Walks the stretch whose first state is `first_state` from `offset`.
 // poll() runs after every draw and halt() before every closer look (about one
-// draw in a hundred); either returning true stops the walk.
+// draw in a hundred); either returning true ends the walk there.
 template <typename Poll, typename Halt>
 WalkEnd walk_stretch(const StretchShape& shape, const GeneratorState& first_state, std::uint32_t offset,
                      const Ticket& ticket, SearchKernel kernel, StretchWalk& walk, Poll&& poll, Halt&& halt) {
@@ -140,33 +142,38 @@ WalkEnd walk_stretch(const StretchShape& shape, const GeneratorState& first_stat
     // The rest of the stretch, as search_draws walks: a block's draws that miss
     // the ticket are a table read and an add each; the end of the stretch is
     // only ever met by a closer look, as it is the end of a state.
-    for (;;) {
+    {
+        // The count in a register of its own while the draws miss.
+        std::uint64_t draws = walk.draws;
+        for (;;) {
 #pragma GCC unroll 16
-        for (int k = 0; k < draws_per_stage; ++k) {
-            const std::size_t step = steps[position];
-            if (step != 0) [[likely]] {
-                position += step;
-                ++walk.draws;
-                if (poll()) return WalkEnd::stopped;
-            } else {
-                if (position == size && first_index + pipeline.states_passed() + 1 == stretch_states) {
-                    goto own_draws_done;
+            for (int k = 0; k < draws_per_stage; ++k) {
+                const std::size_t step = steps[position];
+                if (step != 0) [[likely]] {
+                    position += step;
+                    ++draws;
+                    if (poll()) return WalkEnd::stopped;
+                } else {
+                    walk.draws = draws;
+                    if (position == size && first_index + pipeline.states_passed() + 1 == stretch_states) {
+                        goto own_draws_done;
+                    }
+                    if (halt()) return WalkEnd::halted;
+                    const CloseDraw close = pipeline.draw_closely(position);
+                    position = close.position;
+                    steps = pipeline.steps();
+                    walk.draws = ++draws;
+                    if (poll()) return WalkEnd::stopped;
+                    if (close.matched) {
+                        walk.matched = true;
+                        record_match(walk.match, draws - 1);
+                        return WalkEnd::done;
+                    }
+                    if (first_index + pipeline.states_passed() == stretch_states) goto own_draws_done;
                 }
-                if (halt()) return WalkEnd::stopped;
-                const CloseDraw close = pipeline.draw_closely(position);
-                position = close.position;
-                steps = pipeline.steps();
-                ++walk.draws;
-                if (poll()) return WalkEnd::stopped;
-                if (close.matched) {
-                    walk.matched = true;
-                    record_match(walk.match, walk.draws - 1);
-                    return WalkEnd::done;
-                }
-                if (first_index + pipeline.states_passed() == stretch_states) goto own_draws_done;
             }
+            pipeline.advance();
         }
-        pipeline.advance();
     }
 
 own_draws_done:

@@ -114,6 +114,18 @@ void expect_same_search(const SearchResult& found, const SearchResult& literal, 
 }
 
 // The threads of this process.
+int thread_count();
+
+// The threads of this process once a search on several threads has run: the
+// sanitizers start a thread of their own with the first thread the process
+// starts, which is not the search's.
+int thread_count_after_a_search() {
+    RandomSource source = seeded(0.0);
+    search_draws_on_threads(
+        source, Ticket{15, 17, 27, 32, 37, 48}, [](std::int32_t) {}, [] { return false; }, 2);
+    return thread_count();
+}
+
 int thread_count() {
     int count = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
@@ -149,7 +161,7 @@ const int thread_counts[] = {1, 2, 3, 8};
 // stretches on; searches starting anywhere in the state.
 TEST(DifferentialParallelSearch, SameCountsAndStateAsTheLiteralSearchInStretchesOfAFewStates) {
     RandomSource chooser = seeded(4242.0);
-    const int before = thread_count();
+    const int before = thread_count_after_a_search();
     for (int case_index = 0; case_index < 48; ++case_index) {
         const double seed = case_index == 0 ? 0.0 : static_cast<double>(chooser.next_word());
         RandomSource source = seeded(seed);
@@ -241,7 +253,7 @@ TEST(DifferentialParallelSearch, FullSearchesOnTheProgramsStretches) {
         {0.0, {3, 9, 17, 25, 38, 44}, false},    // 2,359,773 draws
         {5000.0, {}, true},                      // the Lucky Dip's own pick
     };
-    const int before = thread_count();
+    const int before = thread_count_after_a_search();
     for (const Case& c : cases) {
         RandomSource source = seeded(c.seed);
         Ticket ticket = c.ticket;
@@ -283,7 +295,7 @@ TEST(ParallelSearchTest, ASearchEndingInTheFirstStretchPollsOncePerDraw) {
 // 400,000 draws, which the program thread walks polling after every draw.)
 TEST(ParallelSearchTest, APollThatStopsOrThrowsEndsTheSearchWithItsThreadsJoined) {
     const Ticket ticket{3, 9, 17, 25, 38, 44};  // 2,359,773 draws from seed 0
-    const int before = thread_count();
+    const int before = thread_count_after_a_search();
     for (const int threads : {2, 3, 8}) {
         for (const std::int64_t last_poll : {std::int64_t{1}, std::int64_t{5'000}, std::int64_t{300'000}}) {
             RandomSource source = seeded(0.0);

@@ -31,9 +31,9 @@ ProgramTest::~ProgramTest() {
 
 void ProgramTest::start_program() {
     // The search runs on several threads, as on a machine of several cores:
-    // the runs below show the same screens, and the close request during the
-    // search ends the program once the search's threads are joined.
-    program.search_threads = 4;
+    // the runs show the same screens, and the close request during the search
+    // ends the program once the other threads have left the search.
+    program.search_pool = &search_pool_;
     program_thread_ = std::thread([this] {
         try {
             run_program(program);

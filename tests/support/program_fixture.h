@@ -18,6 +18,7 @@
 #include "random/random_source.h"
 #include "screen/window/screen.h"
 #include "simulation/program.h"
+#include "simulation/search_pool.h"
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/screen_decoder.h"
 #include "support/doubles/scripted_clock.h"
@@ -68,6 +69,8 @@ protected:
     Screen screen{platform};
     ScriptedClock clock;
     RandomSource random;
+    // The search on four threads, as on a machine of several cores.
+    SearchPool search_pool_{4};
     Program program{screen, random, clock, &exit_by_throwing};
 
 private:
