@@ -162,31 +162,40 @@ struct SearchTeam::Shared {
 
     // Under the mutex: whether a stretch may be walked or a first state made.
     bool known(std::uint64_t stretch) { return slot(stretch).holds == stretch; }
-    bool can_walk() { return next_walk < joined_end + window && known(next_walk); }
+    // A stretch after one whose walk found a match not joined yet: its walk
+    // is most likely not needed (it is, should that match not be a true one,
+    // once the stretch with the match is joined).
+    bool past_a_match(std::uint64_t stretch) const {
+        const std::uint64_t earliest = earliest_match.load(std::memory_order_relaxed);
+        return earliest >= joined_end && stretch > earliest;
+    }
+    bool can_walk() {
+        return next_walk < joined_end + window && known(next_walk) && !past_a_match(next_walk);
+    }
     // The chain whose next first state comes soonest in the stream, of those
     // that no thread is extending and whose next stretch fits the window.
     int chain_to_extend() const {
         int found = -1;
         for (std::size_t k = 0; k < chains.size(); ++k) {
             const Chain& chain = chains[k];
-            if (chain.busy || chain.next >= joined_end + window) continue;
+            if (chain.busy || chain.next >= joined_end + window || past_a_match(chain.next)) continue;
             if (found < 0 || chain.next < chains[static_cast<std::size_t>(found)].next) found = static_cast<int>(k);
         }
         return found;
     }
     bool can_jump() const { return chain_to_extend() >= 0; }
-    // A first state ahead for every thread comes before a walk.
-    bool jump_first() {
-        if (!can_jump()) return false;
+    // Fewer first states ready than there are threads.
+    bool few_ready() {
         std::uint64_t ahead = 0;
         for (std::uint64_t e = next_walk; e < joined_end + window && known(e); ++e) ++ahead;
         return ahead < threads;
     }
 
-    // Under the mutex: takes the next first state to make.
-    MakeTask begin_make() {
+    // Under the mutex: takes the next first state of `chain` (from
+    // chain_to_extend, which a match noted meanwhile may change) to make.
+    MakeTask begin_make(int chain_index) {
         MakeTask task;
-        task.chain = chain_to_extend();
+        task.chain = chain_index;
         Chain& chain = chains[static_cast<std::size_t>(task.chain)];
         chain.busy = true;
         task.stretch = chain.next;
@@ -265,8 +274,11 @@ void SearchTeam::work() {
     for (;;) {
         shared.changed.wait(lock, [&] { return stopping() || shared.can_walk() || shared.can_jump(); });
         if (stopping()) return;
-        if (shared.jump_first() || !shared.can_walk()) {
-            const MakeTask task = shared.begin_make();
+        // A first state ahead for every thread comes before a walk.
+        const int chain = shared.chain_to_extend();
+        const bool walk = shared.can_walk();
+        if (chain >= 0 && (!walk || shared.few_ready())) {
+            const MakeTask task = shared.begin_make(chain);
             lock.unlock();
             GeneratorState made;
             const bool jumped = make_first_state(shape_, task, made, stopping_between, &shared);
@@ -277,15 +289,18 @@ void SearchTeam::work() {
             }
             shared.end_make(task, made);
             shared.changed.notify_all();
-        } else {
+        } else if (walk) {
             const std::uint64_t stretch = shared.next_walk++;
             Slot& slot = shared.slot(stretch);
             lock.unlock();
             const WalkEnd end =
                 walk_stretch(shape_, slot.start, 0, ticket_, kernel_, slot.walk, never, stopping);
             if (end != WalkEnd::done) return;
-            if (slot.walk.matched) shared.note_match(stretch);
+            // Read before the walk is handed over: once it is, the program
+            // thread may join it and the slot go to a later stretch.
+            const bool matched = slot.walk.matched;
             slot.walked.store(true, std::memory_order_release);
+            if (matched) shared.note_match(stretch);
             lock.lock();
         }
     }
@@ -386,8 +401,10 @@ SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
     // The program thread walks whenever a stretch is ready (the workers keep
     // first states ahead), and makes one only when none is.
     std::lock_guard lock(shared.mutex);
-    if (!shared.can_walk() && shared.can_jump()) {
-        shared.making = shared.begin_make();
+    const bool walk = shared.can_walk();
+    const int chain = walk ? -1 : shared.chain_to_extend();
+    if (chain >= 0) {
+        shared.making = shared.begin_make(chain);
         shared.pending = Shared::Pending::jump;
         shared.pending_stretch = shared.making.stretch;
         Action action{Action::Kind::jump, shared.making.from, 0, nullptr, &shared.made};
@@ -395,7 +412,7 @@ SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
         action.jump_count = shared.making.jump_count;
         return action;
     }
-    if (shared.can_walk()) {
+    if (walk) {
         const std::uint64_t stretch = shared.next_walk++;
         Slot& slot = shared.slot(stretch);
         shared.pending = Shared::Pending::walk;
@@ -427,8 +444,8 @@ void SearchTeam::done() {
     switch (pending) {
         case Shared::Pending::walk: {
             Slot& slot = shared.slot(shared.pending_stretch);
-            if (slot.walk.matched) shared.note_match(shared.pending_stretch);
             slot.walked.store(true, std::memory_order_release);
+            if (slot.walk.matched) shared.note_match(shared.pending_stretch);
             break;
         }
         case Shared::Pending::rewalk:
