@@ -209,10 +209,6 @@ void jump_ahead_with(const State& from, State& to, InstructionSet set) { jump_in
 
 void jump_ahead(const State& from, State& to) { jump_in(1, from, to, widest_instruction_set(), nullptr, nullptr); }
 
-bool jump_ahead(const State& from, State& to, JumpBetween between, void* context) {
-    return jump_in(1, from, to, widest_instruction_set(), between, context);
-}
-
 bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between, void* context) {
     return jump_in(multiple, from, to, widest_instruction_set(), between, context);
 }

@@ -37,15 +37,13 @@ void jump_ahead(const State& from, State& to);
 // The same jump in the instruction set `set`, which the processor must offer.
 void jump_ahead_with(const State& from, State& to, InstructionSet set);
 
-// The same jump in pieces of about a microsecond of work: between(context)
-// runs after each, and returning true abandons the jump, which then returns
-// false and leaves `to` unspecified. For a caller that must keep answering
-// (the program thread polls its keys there).
-using JumpBetween = bool (*)(void* context);
-bool jump_ahead(const State& from, State& to, JumpBetween between, void* context);
-
 // The jump over multiple × jump_states regenerations, multiple one of
-// jump_multiples, in pieces as above; in the widest instruction set, or `set`.
+// jump_multiples, in the widest instruction set, in pieces of about a
+// microsecond of work: between(context) runs after each, and returning true
+// abandons the jump, which then returns false and leaves `to` unspecified (for
+// a caller that must keep answering: the program thread polls its keys
+// there). Or in the instruction set `set`, whole.
+using JumpBetween = bool (*)(void* context);
 bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between, void* context);
 void jump_ahead_by_with(int multiple, const State& from, State& to, InstructionSet set);
 

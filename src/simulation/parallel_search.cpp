@@ -232,16 +232,19 @@ struct SearchTeam::Shared {
     void drop_make(const MakeTask& task) { chains[static_cast<std::size_t>(task.chain)].busy = false; }
 };
 
+namespace {
+
 // Makes the task's first state into `made`: its jumps one after another.
-template <typename Between>
-bool make_first_state(const StretchShape& shape, const MakeTask& task, GeneratorState& made, Between between,
-                      void* context) {
+bool jump_to_first_state(const StretchShape& shape, const MakeTask& task, GeneratorState& made,
+                         bool (*between)(void*), void* context) {
     made = *task.from;
     for (int k = 0; k < task.jump_count; ++k) {
         if (!shape.jump(task.jumps[static_cast<std::size_t>(k)], made, made, between, context)) return false;
     }
     return true;
 }
+
+}  // namespace
 
 SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, const Ticket& ticket,
                        SearchKernel kernel, SearchPool& pool, const StretchShape& shape)
@@ -281,7 +284,7 @@ void SearchTeam::work() {
             const MakeTask task = shared.begin_make(chain);
             lock.unlock();
             GeneratorState made;
-            const bool jumped = make_first_state(shape_, task, made, stopping_between, &shared);
+            const bool jumped = jump_to_first_state(shape_, task, made, stopping_between, &shared);
             lock.lock();
             if (!jumped) {
                 shared.drop_make(task);
@@ -325,7 +328,7 @@ SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
     if (shared.pending != Shared::Pending::nothing) {
         // The walk of the first stretch, handed out at the start.
         Slot& slot = shared.slot(shared.pending_stretch);
-        return {Action::Kind::walk, &slot.start, shared.first_offset, &slot.walk, nullptr};
+        return {Action::Kind::walk, &slot.start, shared.first_offset, &slot.walk};
     }
     bool changed = false;
     for (;;) {
@@ -344,7 +347,7 @@ SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
             shared.rewalk_start = shared.entry.count > 0 ? shared.entry.starts[0] : shared.entry_end;
             shared.pending = Shared::Pending::rewalk;
             shared.pending_stretch = stretch;
-            return {Action::Kind::walk, &slot.start, shared.rewalk_start, &slot.walk, nullptr};
+            return {Action::Kind::walk, &slot.start, shared.rewalk_start, &slot.walk};
         }
         const StretchWalk& walk = slot.walk;
         SearchOutcome& joined = shared.outcome;
@@ -371,7 +374,7 @@ SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
             shared.rewalk_start = shared.entry_end;
             shared.pending = Shared::Pending::rewalk;
             shared.pending_stretch = stretch;
-            return {Action::Kind::walk, &slot.start, shared.rewalk_start, &slot.walk, nullptr};
+            return {Action::Kind::walk, &slot.start, shared.rewalk_start, &slot.walk};
         }
         joined.draws += static_cast<std::uint64_t>(from_entry);
         if (walk.matched) {
@@ -407,19 +410,21 @@ SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
         shared.making = shared.begin_make(chain);
         shared.pending = Shared::Pending::jump;
         shared.pending_stretch = shared.making.stretch;
-        Action action{Action::Kind::jump, shared.making.from, 0, nullptr, &shared.made};
-        action.jumps = shared.making.jumps;
-        action.jump_count = shared.making.jump_count;
-        return action;
+        return {Action::Kind::jump};
     }
     if (walk) {
         const std::uint64_t stretch = shared.next_walk++;
         Slot& slot = shared.slot(stretch);
         shared.pending = Shared::Pending::walk;
         shared.pending_stretch = stretch;
-        return {Action::Kind::walk, &slot.start, 0, &slot.walk, nullptr};
+        return {Action::Kind::walk, &slot.start, 0, &slot.walk};
     }
     return {Action::Kind::wait};
+}
+
+bool SearchTeam::make_first_state(bool (*between)(void*), void* context) {
+    Shared& shared = *shared_;
+    return jump_to_first_state(shape_, shared.making, shared.made, between, context);
 }
 
 bool SearchTeam::match_before(std::uint64_t stretch) const {

@@ -65,7 +65,6 @@
 // keeps (each a first state and a walk's first and last draws): about 160 KB.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -120,20 +119,19 @@ public:
     struct Action {
         enum class Kind { joined, walk, jump, wait } kind = Kind::wait;
         // walk: the stretch's first state, the offset to walk it from and
-        // where the walk goes; jump: from and to, and the jumps (in
-        // stretches) one after another.
+        // where the walk goes (a jump is make_first_state's).
         const GeneratorState* from = nullptr;
         std::uint32_t offset = 0;
         StretchWalk* record = nullptr;
-        GeneratorState* to = nullptr;
-        std::array<int, 4> jumps{};
-        int jump_count = 0;
     };
     // Joins what is walked into `outcome` (kind joined when that changed it),
     // else hands out the next task. Each walk or jump handed out is followed
     // by done() once it is complete.
     Action next_action(SearchOutcome& outcome);
     void done();
+    // The jump handed out: makes its first state; between(context) runs
+    // between its pieces and, returning true, abandons it (false).
+    bool make_first_state(bool (*between)(void*), void* context);
     // For the program thread's walk of a stretch: whether a stretch before it
     // found a match; then the walk is left (abandon), to be walked again only
     // should that match not be on the true draws.
@@ -242,13 +240,7 @@ std::optional<SearchOutcome> SearchTeam::step(Poll&& poll) {
                 using PollType = std::remove_reference_t<Poll>;
                 const auto between = [](void* context) { return (*static_cast<PollType*>(context))(); };
                 void* context = const_cast<void*>(static_cast<const void*>(std::addressof(poll)));
-                *action.to = *action.from;
-                for (int k = 0; k < action.jump_count; ++k) {
-                    if (!shape_.jump(action.jumps[static_cast<std::size_t>(k)], *action.to, *action.to, between,
-                                     context)) {
-                        return std::nullopt;
-                    }
-                }
+                if (!make_first_state(between, context)) return std::nullopt;
                 done();
                 break;
             }
