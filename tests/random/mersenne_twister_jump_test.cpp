@@ -16,29 +16,13 @@
 
 #include "random/cpu_features.h"
 #include "random/random_source.h"
+#include "support/instruction_sets.h"
 
 namespace jackpot::mt19937 {
 namespace {
 
-std::vector<InstructionSet> supported_sets() {
-    std::vector<InstructionSet> sets;
-    for (InstructionSet set : {InstructionSet::baseline, InstructionSet::avx2, InstructionSet::avx512}) {
-        if (instruction_set_supported(set)) sets.push_back(set);
-    }
-    return sets;
-}
-
-std::string set_name(InstructionSet set) {
-    switch (set) {
-    case InstructionSet::baseline:
-        return "baseline";
-    case InstructionSet::avx2:
-        return "avx2";
-    case InstructionSet::avx512:
-        return "avx512";
-    }
-    return "?";
-}
+using testing::instruction_set_name;
+using testing::supported_instruction_sets;
 
 // The state `count` regenerations after `state`, one at a time.
 State regenerated(State state, int count) {
@@ -95,8 +79,8 @@ TEST(MersenneTwisterJumpTest, EqualsJumpStatesRegenerationsInEveryInstructionSet
     for (const Start& start : starts()) {
         SCOPED_TRACE(start.what);
         const State expected = regenerated(start.state, jump_states);
-        for (InstructionSet set : supported_sets()) {
-            SCOPED_TRACE(set_name(set));
+        for (InstructionSet set : supported_instruction_sets()) {
+            SCOPED_TRACE(instruction_set_name(set));
             State jumped{};
             jump_ahead_with(start.state, jumped, set);
             EXPECT_EQ(jumped, expected);
@@ -115,8 +99,8 @@ TEST(MersenneTwisterJumpTest, LongerJumpsEqualTheirRegenerations) {
     for (const int multiple : {2, 4, 8}) {
         SCOPED_TRACE(multiple);
         const State expected = regenerated(start, multiple * jump_states);
-        for (InstructionSet set : supported_sets()) {
-            SCOPED_TRACE(set_name(set));
+        for (InstructionSet set : supported_instruction_sets()) {
+            SCOPED_TRACE(instruction_set_name(set));
             State jumped{};
             jump_ahead_by_with(multiple, start, jumped, set);
             EXPECT_EQ(jumped, expected);
@@ -144,8 +128,8 @@ TEST(MersenneTwisterJumpTest, TwoJumpsEqualTwiceTheRegenerations) {
 
 TEST(MersenneTwisterJumpTest, JumpsInPlace) {
     const State start = source_state(31.0, 624);
-    for (InstructionSet set : supported_sets()) {
-        SCOPED_TRACE(set_name(set));
+    for (InstructionSet set : supported_instruction_sets()) {
+        SCOPED_TRACE(instruction_set_name(set));
         State state = start;
         jump_ahead_with(state, state, set);
         EXPECT_EQ(state, regenerated(start, jump_states));

@@ -14,30 +14,14 @@
 #include "random/random_source.h"
 #include "simulation/draw_generator.h"
 #include "support/doubles/literal_search.h"
+#include "support/instruction_sets.h"
 #include "support/doubles/word_source.h"
 
 namespace jackpot {
 namespace {
 
-std::vector<SearchKernel> supported_kernels() {
-    std::vector<SearchKernel> kernels;
-    for (SearchKernel kernel : {SearchKernel::baseline, SearchKernel::avx2, SearchKernel::avx512}) {
-        if (instruction_set_supported(kernel)) kernels.push_back(kernel);
-    }
-    return kernels;
-}
-
-std::string kernel_name(SearchKernel kernel) {
-    switch (kernel) {
-        case SearchKernel::baseline:
-            return "baseline";
-        case SearchKernel::avx2:
-            return "avx2";
-        case SearchKernel::avx512:
-            return "avx512";
-    }
-    return "?";
-}
+using testing::instruction_set_name;
+using testing::supported_instruction_sets;
 
 using testing::first_word_reaching;
 using testing::regenerated;
@@ -109,10 +93,10 @@ bool holds(const Ticket& ticket, std::int32_t number) {
 // scattered depths (so the search ends there or at an earlier equal draw), some
 // chosen to hold 1, 49 or both; with and without a Lucky Dip first.
 TEST(DifferentialDrawSearch, SameCountsAndStateAsTheLiteralSearchOverManySeeds) {
-    const std::vector<SearchKernel> kernels = supported_kernels();
+    const std::vector<SearchKernel> kernels = supported_instruction_sets();
     // Which kernels this processor (and system) let the test compare.
     std::string names;
-    for (SearchKernel kernel : kernels) names += (names.empty() ? "" : " ") + kernel_name(kernel);
+    for (SearchKernel kernel : kernels) names += (names.empty() ? "" : " ") + instruction_set_name(kernel);
     std::cout << "kernels compared: " << names << std::endl;
     RecordProperty("kernels", names);
     RandomSource chooser = seeded(99.0);
@@ -151,7 +135,7 @@ TEST(DifferentialDrawSearch, SameCountsAndStateAsTheLiteralSearchOverManySeeds) 
         for (SearchKernel kernel : kernels) {
             expect_same_search(run_fast(source, ticket, kernel), literal,
                                "seed " + std::to_string(seed) + ", depth " + std::to_string(depth) + ", " +
-                                   kernel_name(kernel) + (after_lucky_dip ? ", after a Lucky Dip" : ""));
+                                   instruction_set_name(kernel) + (after_lucky_dip ? ", after a Lucky Dip" : ""));
         }
         if (HasFailure()) return;
     }
@@ -178,15 +162,15 @@ TEST(DifferentialDrawSearch, FullSearchesForTypedTicketsAndALuckyDip) {
         Ticket ticket = c.ticket;
         if (c.lucky_dip) ticket = lucky_dip(source);
         const SearchResult literal = run_literal(source, ticket);
-        for (SearchKernel kernel : supported_kernels()) {
+        for (SearchKernel kernel : supported_instruction_sets()) {
             expect_same_search(run_fast(source, ticket, kernel), literal,
-                               "seed " + std::to_string(c.seed) + ", " + kernel_name(kernel));
+                               "seed " + std::to_string(c.seed) + ", " + instruction_set_name(kernel));
         }
     }
 }
 
 TEST(DrawSearchTest, FirstDrawAfterSeedZeroMatchesAtOnce) {
-    for (SearchKernel kernel : supported_kernels()) {
+    for (SearchKernel kernel : supported_instruction_sets()) {
         const SearchResult result = run_fast(seeded(0.0), Ticket{15, 17, 27, 32, 37, 48}, kernel);
         EXPECT_EQ(result.draw_count, 1);
         EXPECT_EQ(result.polls, 1);
@@ -199,7 +183,7 @@ TEST(DrawSearchTest, FirstDrawAfterSeedZeroMatchesAtOnce) {
 TEST(DrawSearchTest, ProgressAfterEveryMillionthDrawAndAPollAfterEveryDraw) {
     // Seed 5000.0 and this ticket take 4,447,908 draws.
     const Ticket ticket = {7, 14, 21, 28, 35, 42};
-    for (SearchKernel kernel : supported_kernels()) {
+    for (SearchKernel kernel : supported_instruction_sets()) {
         const SearchResult result = run_fast(seeded(5000.0), ticket, kernel);
         EXPECT_EQ(result.draw_count, 4'447'908);
         EXPECT_EQ(result.progress, (std::vector<std::int32_t>{1'000'000, 2'000'000, 3'000'000, 4'000'000}));
@@ -212,7 +196,7 @@ TEST(DrawSearchTest, MatchOnTheMillionthDrawComesAfterItsProgressAndPoll) {
     const Ticket ticket = draw_at(source, 1'000'000);
     const SearchResult literal = run_literal(source, ticket);
     ASSERT_EQ(literal.draw_count, 1'000'000) << "the ticket came up earlier; pick another seed";
-    for (SearchKernel kernel : supported_kernels()) {
+    for (SearchKernel kernel : supported_instruction_sets()) {
         std::vector<std::string> events;
         RandomSource copy = source;
         std::int64_t polls = 0;
@@ -234,7 +218,7 @@ struct CloseRequest {
 TEST(DrawSearchTest, APollThatDoesNotReturnEndsTheSearch) {
     // Searching for a ticket that takes millions of draws, the poll "ends the
     // program" at its 250,000th call: the search stops there, after as many draws.
-    for (SearchKernel kernel : supported_kernels()) {
+    for (SearchKernel kernel : supported_instruction_sets()) {
         std::int64_t polls = 0;
         std::int64_t progress_calls = 0;
         RandomSource source = seeded(5000.0);
@@ -331,7 +315,7 @@ TEST(SearchBlockTest, StepsAgreeWithDrawsMadeOneNumberAtATime) {
         }
         std::vector<std::int32_t> numbers;
         for (std::uint32_t word : state) numbers.push_back(number_for_word(mt19937::temper(word)));
-        for (SearchKernel kernel : supported_kernels()) {
+        for (SearchKernel kernel : supported_instruction_sets()) {
             SearchBlock block;
             build_search_block(state, key, block, kernel);
             for (int i = 0; i < SearchBlock::size; ++i) {
@@ -345,7 +329,7 @@ TEST(SearchBlockTest, StepsAgreeWithDrawsMadeOneNumberAtATime) {
                 }
                 const DrawShape shape = shape_at(numbers, i, key.mask);
                 const int expected = shape.all_six_in_ticket || shape.length > 8 ? 0 : shape.length;
-                ASSERT_EQ(step, expected) << "position " << i << ", round " << round << ", " << kernel_name(kernel);
+                ASSERT_EQ(step, expected) << "position " << i << ", round " << round << ", " << instruction_set_name(kernel);
             }
         }
     }
@@ -368,11 +352,11 @@ TEST(SearchBlockTest, NumbersAtEveryRoundingBoundaryInEveryKernel) {
     EXPECT_EQ(number_for_word(31u << 27), 48);       // 47.5 to 48
 
     const mt19937::State state = state_giving(words, 3.0);
-    for (SearchKernel kernel : supported_kernels()) {
+    for (SearchKernel kernel : supported_instruction_sets()) {
         SearchBlock block;
         build_search_block(state, make_ticket_key({1, 2, 3, 4, 5, 6}), block, kernel);
         for (std::size_t i = 0; i < words.size(); ++i) {
-            EXPECT_EQ(block.number(i), number_for_word(words[i])) << "word " << words[i] << ", " << kernel_name(kernel);
+            EXPECT_EQ(block.number(i), number_for_word(words[i])) << "word " << words[i] << ", " << instruction_set_name(kernel);
         }
     }
 }

@@ -22,29 +22,13 @@
 #include "random/random_source.h"
 #include "simulation/draw_generator.h"
 #include "support/doubles/literal_search.h"
+#include "support/instruction_sets.h"
 
 namespace jackpot {
 namespace {
 
-std::vector<SearchKernel> supported_kernels() {
-    std::vector<SearchKernel> kernels;
-    for (SearchKernel kernel : {SearchKernel::baseline, SearchKernel::avx2, SearchKernel::avx512}) {
-        if (instruction_set_supported(kernel)) kernels.push_back(kernel);
-    }
-    return kernels;
-}
-
-const char* kernel_name(SearchKernel kernel) {
-    switch (kernel) {
-        case SearchKernel::baseline:
-            return "baseline";
-        case SearchKernel::avx2:
-            return "avx2";
-        case SearchKernel::avx512:
-            return "avx512";
-    }
-    return "?";
-}
+using testing::instruction_set_name;
+using testing::supported_instruction_sets;
 
 RandomSource seeded(double seed) {
     RandomSource source;
@@ -177,11 +161,11 @@ TEST(DifferentialParallelSearch, SameCountsAndStateAsTheLiteralSearchInStretches
         const SearchResult literal = run_literal(source, ticket);
         const Shape& shape = small_shapes[case_index % std::size(small_shapes)];
         for (const int threads : thread_counts) {
-            for (const SearchKernel kernel : supported_kernels()) {
+            for (const SearchKernel kernel : supported_instruction_sets()) {
                 expect_same_search(run_on_threads(source, ticket, threads, kernel, shape.shape), literal,
                                    "seed " + std::to_string(seed) + ", depth " + std::to_string(depth) + ", " +
                                        shape.name + ", " + std::to_string(threads) + " threads, " +
-                                       kernel_name(kernel));
+                                       instruction_set_name(kernel));
             }
         }
         if (::testing::Test::HasFailure()) return;
@@ -260,11 +244,11 @@ TEST(DifferentialParallelSearch, FullSearchesOnTheProgramsStretches) {
         if (c.lucky_dip) ticket = lucky_dip(source);
         const SearchResult literal = run_literal(source, ticket);
         for (const int threads : thread_counts) {
-            for (const SearchKernel kernel : supported_kernels()) {
+            for (const SearchKernel kernel : supported_instruction_sets()) {
                 expect_same_search(run_on_threads(source, ticket, threads, kernel, program_stretch_shape(threads)),
                                    literal,
                                    "seed " + std::to_string(c.seed) + ", " + std::to_string(threads) + " threads, " +
-                                       kernel_name(kernel));
+                                       instruction_set_name(kernel));
             }
         }
     }
