@@ -4,13 +4,21 @@
 // the literal search calls it through a plain callback). Rates are draws per
 // second of the thread's processor time.
 //
-// BM_SearchComparison gives the summary lines; it also runs each case on every
-// hardware thread and on one (search_draws_on_threads), whole searches timed
-// in elapsed time. The two searches take turns case
-// by case, and each is measured in stretches of about 10 ms: a whole fast search
-// (1 to 4.5 million draws) is one stretch, and the literal search is timed every
-// 131,072 draws from its key-poll callback. The summary takes the median stretch
-// of each (see search_summary.h).
+// BM_SearchComparison gives the summary lines. The one-thread search and the
+// literal one take turns case by case, and each is measured in stretches of
+// about 10 ms: a whole fast search (1 to 4.5 million draws) is one stretch, and
+// the literal search is timed every 131,072 draws from its key-poll callback.
+// The summary takes the median stretch of each (see search_summary.h).
+//
+// It then runs the search on every hardware thread and on one
+// (search_draws_on_pool), whole searches timed in elapsed time, on searches as
+// long as a user's: a ticket's search is a run of draws until the first
+// 1-in-13,983,816 success, so its length follows that geometric distribution;
+// the cases sit at its tenths, from 1.5 to 34 million draws. Short searches
+// alone would weigh the start and the end of a search on many threads (a few
+// stretches of the stream, parallel_search.h) far above what a user meets.
+// Each round takes every case on both, in turns; a round's rate is its draws
+// over its elapsed time, and the summary takes the median round.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -55,6 +63,20 @@ constexpr SearchCase search_cases[] = {
     {0.0, {3, 9, 17, 25, 38, 44}},      // 2,359,773
     {12345.0, {1, 2, 3, 4, 5, 6}},      // 3,112,361
     {5000.0, {7, 14, 21, 28, 35, 42}},  // 4,447,908
+};
+
+// Searches at the tenths of a search's length (10% of searches end within
+// 1,473,342 draws, 20% within 3,120,398, ... 90% within 32,198,926).
+constexpr SearchCase user_search_cases[] = {
+    {99.0, {5, 11, 19, 27, 33, 41}},     // 1,493,897 draws
+    {99.0, {7, 14, 21, 28, 35, 42}},     // 2,945,451
+    {42.0, {7, 14, 21, 28, 35, 42}},     // 5,005,521
+    {2.0, {44, 45, 46, 47, 48, 49}},     // 7,366,099
+    {42.0, {3, 9, 17, 25, 38, 44}},      // 9,937,181
+    {2.0, {7, 14, 21, 28, 35, 42}},      // 12,799,790
+    {1.0, {3, 9, 17, 25, 38, 44}},       // 17,896,449
+    {2026.0, {7, 14, 21, 28, 35, 42}},   // 20,943,902
+    {3.0, {1, 2, 3, 4, 5, 6}},           // 33,878,922
 };
 
 double thread_seconds() {
@@ -134,16 +156,19 @@ void BM_SearchComparison(benchmark::State& state) {
         }
     }
     // The search on every hardware thread against one thread, whole searches
-    // in elapsed time (threads share the work), taking turns case by case.
-    // Each on a pool of threads kept from search to search, as the program's.
+    // in elapsed time, taking turns case by case. Each on a pool of threads
+    // kept from search to search, as the program's.
     bench::SearchSummary& summary = bench::search_summary();
     summary.threads = search_threads();
     SearchPool all_threads(summary.threads);
     SearchPool one_thread(1);
-    for (int i = 0; i < fast_repeats; ++i) {
-        for (const SearchCase& c : search_cases) {
+    constexpr int rounds = 8;
+    for (int round = 0; round < rounds; ++round) {
+        double draws[2] = {};
+        double seconds[2] = {};
+        for (const SearchCase& c : user_search_cases) {
             for (SearchPool* pool : {&all_threads, &one_thread}) {
-                const int threads = pool->threads();
+                const int which = pool == &one_thread ? 1 : 0;
                 RandomSource source;
                 source.seed_random(c.seed, 3);
                 const auto start = std::chrono::steady_clock::now();
@@ -155,9 +180,12 @@ void BM_SearchComparison(benchmark::State& state) {
                     },
                     *pool, kernel);
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                (threads == 1 ? summary.one_thread : summary.all_threads).add(count.value_or(0), elapsed.count());
+                draws[which] += static_cast<double>(count.value_or(0));
+                seconds[which] += elapsed.count();
             }
         }
+        summary.all_threads.add(draws[0], seconds[0]);
+        summary.one_thread.add(draws[1], seconds[1]);
     }
     state.counters["threads"] = summary.threads;
     state.counters["all_threads_Mdraws/s"] = summary.all_threads.median() * 1e-6;

@@ -7,9 +7,10 @@
 
 namespace jackpot::bench {
 
-// Rates of short stretches of searching, each about 10 ms of the thread's
-// processor time. On a shared virtual machine a stretch now and then loses much
-// of its time to other work; the median stretch shows the search's own speed.
+// Rates of pieces of searching: short stretches of about 10 ms of the thread's
+// processor time, or rounds of whole searches. On a shared virtual machine a
+// piece now and then loses much of its time to other work; the median piece
+// shows the search's own speed.
 struct SearchRate {
     std::vector<double> stretch_rates;  // draws per second
 
@@ -30,8 +31,8 @@ struct SearchSummary {
     // time.
     SearchRate fast;
     SearchRate literal;
-    // The search on every hardware thread and on one, whole searches in
-    // elapsed time, taking turns.
+    // The search on every hardware thread and on one: rounds of whole
+    // searches in elapsed time, taking turns.
     int threads = 0;
     SearchRate all_threads;
     SearchRate one_thread;
