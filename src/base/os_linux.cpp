@@ -2,9 +2,11 @@
 // performance counter is CLOCK_MONOTONIC in nanoseconds (a frequency of
 // 1,000,000,000 whatever resolution the kernel reports: the values are
 // nanoseconds in any case, only their steps are coarser without high-resolution
-// timers); the tick count is CLOCK_BOOTTIME in whole milliseconds.
+// timers); the tick count is CLOCK_BOOTTIME in whole milliseconds; the usable
+// processors are those of the process's affinity mask.
 #include "base/os.h"
 
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -41,6 +43,15 @@ std::uint32_t get_tick_count() {
     const std::uint64_t milliseconds =
         static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
     return static_cast<std::uint32_t>(milliseconds);
+}
+
+int usable_processors() {
+    // The mask for up to 1024 processors; on a machine with more the call
+    // fails and the system is taken as not saying.
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) != 0) return 0;
+    return CPU_COUNT(&mask);
 }
 
 }  // namespace jackpot::os

@@ -1,11 +1,13 @@
 // The operating system on Windows: the program's file from GetModuleFileNameW,
 // handed on as UTF-8; the clock's counters are the system's own
-// QueryPerformanceFrequency, QueryPerformanceCounter and GetTickCount.
+// QueryPerformanceFrequency, QueryPerformanceCounter and GetTickCount; the
+// usable processors are those of the process's affinity mask.
 #include "base/os.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <bit>
 #include <vector>
 
 namespace jackpot::os {
@@ -43,5 +45,13 @@ std::int64_t query_performance_counter() {
 }
 
 std::uint32_t get_tick_count() { return GetTickCount(); }
+
+int usable_processors() {
+    // The mask covers the process's processor group (up to 64 processors).
+    DWORD_PTR process_mask = 0;
+    DWORD_PTR system_mask = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask)) return 0;
+    return std::popcount(static_cast<unsigned long long>(process_mask));
+}
 
 }  // namespace jackpot::os

@@ -3,6 +3,7 @@
 // (parallel_search.h says why that gives the literal search's result).
 #include "simulation/parallel_search.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/os.h"
 #include "random/mersenne_twister_jump.h"
 
 namespace jackpot {
@@ -31,10 +33,13 @@ StretchShape program_stretch_shape(int threads) {
     return {mt19937::jump_states, program_jump, prefix_draws_kept, chains};
 }
 
-int search_threads() {
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware > 1 ? static_cast<int>(hardware) : 1;
+int search_threads_for(unsigned hardware, int usable) {
+    int threads = hardware > 1 ? static_cast<int>(std::min(hardware, 1024u)) : 1;
+    if (usable > 0) threads = std::min(threads, usable);
+    return threads;
 }
+
+int search_threads() { return search_threads_for(std::thread::hardware_concurrency(), os::usable_processors()); }
 
 namespace {
 

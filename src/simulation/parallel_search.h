@@ -78,8 +78,13 @@
 
 namespace jackpot {
 
-// The threads the search uses: the machine's hardware threads, 1 where it
-// reports none.
+// The threads the search uses: the machine's hardware threads (`hardware`, as
+// std::thread::hardware_concurrency reports them, 0 when it cannot tell), or
+// the processors the program may run on (`usable`, 0 when unknown) when those
+// are fewer, as a program confined to one processor gains nothing from a
+// second thread and loses the time the two take turns; at least 1.
+int search_threads_for(unsigned hardware, int usable);
+// The same for this machine and process.
 int search_threads();
 
 class SearchTeam;

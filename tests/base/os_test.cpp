@@ -1,5 +1,5 @@
 // The operating system's calls as the system in use makes them: the counters
-// of the clock, and the running program's file.
+// of the clock, the running program's file and the processors it may use.
 #include "base/os.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <sched.h>
 #include <time.h>
 #endif
 
@@ -39,6 +40,13 @@ TEST(WindowsCountersTest, AreTheSystemsPerformanceCounterAndTickCount) {
 
 TEST(RunningProgramTest, IsTheTestsOwnExecutable) {
     EXPECT_TRUE(ends_with(os::running_program_path(), "jackpot_tests.exe")) << os::running_program_path();
+}
+
+TEST(UsableProcessorsTest, AreSomeOfTheMachinesProcessors) {
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    EXPECT_GE(os::usable_processors(), 1);
+    EXPECT_LE(os::usable_processors(), static_cast<int>(system.dwNumberOfProcessors));
 }
 
 #else
@@ -71,6 +79,26 @@ TEST(LinuxCountersTest, TheTickCountIsMillisecondsSinceSystemStart) {
 
 TEST(RunningProgramTest, IsTheTestsOwnExecutable) {
     EXPECT_TRUE(ends_with(os::running_program_path(), "/jackpot_tests")) << os::running_program_path();
+}
+
+// Confined to one processor (as taskset -c confines a program), the program
+// may use one; set free again, all it had.
+TEST(UsableProcessorsTest, FollowTheAffinityMask) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    const int allowed = CPU_COUNT(&before);
+    EXPECT_EQ(os::usable_processors(), allowed);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int confined = os::usable_processors();
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(confined, 1);
+    EXPECT_EQ(os::usable_processors(), allowed);
 }
 
 #endif

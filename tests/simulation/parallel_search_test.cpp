@@ -143,6 +143,25 @@ const int thread_counts[] = {1, 2, 3, 8};
 // about 30,000 draws (so that the search ends there or at an earlier equal
 // draw): found in the first block, in the first few stretches and hundreds of
 // stretches on; searches starting anywhere in the state.
+// The machine's hardware threads, or the processors the program may use when
+// it is confined to fewer; one when the machine cannot tell.
+TEST(SearchThreadsTest, AreTheHardwareThreadsOrTheUsableProcessorsWhenFewer) {
+    struct Case {
+        unsigned hardware;
+        int usable;
+        int threads;
+    };
+    const Case cases[] = {
+        {0, 0, 1}, {1, 0, 1}, {2, 0, 2}, {16, 0, 16},  // affinity unknown
+        {0, 4, 1}, {1, 1, 1}, {2, 2, 2}, {16, 16, 16},
+        {2, 1, 1}, {16, 4, 4}, {4, 8, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(search_threads_for(c.hardware, c.usable), c.threads)
+            << "hardware " << c.hardware << ", usable " << c.usable;
+    }
+}
+
 TEST(DifferentialParallelSearch, SameCountsAndStateAsTheLiteralSearchInStretchesOfAFewStates) {
     RandomSource chooser = seeded(4242.0);
     const int before = thread_count_after_a_search();
