@@ -1,6 +1,7 @@
-// The cost of moving the generator jump_states regenerations on: by the jump,
-// in each instruction set this processor offers, and by regenerating the whole
-// way, as the thread that starts a stretch of the search would otherwise do.
+// The cost of moving the generator jump_states regenerations on: by the jump's
+// window sums in each instruction set this processor offers, by its carry-less
+// product, and by regenerating the whole way, as the thread that starts a
+// stretch of the search would otherwise do.
 #include <benchmark/benchmark.h>
 
 #include "random/cpu_features.h"
@@ -33,6 +34,20 @@ void BM_Jump(benchmark::State& state, InstructionSet set) {
 BENCHMARK_CAPTURE(BM_Jump, baseline, InstructionSet::baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Jump, avx2, InstructionSet::avx2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Jump, avx512, InstructionSet::avx512)->Unit(benchmark::kMicrosecond);
+
+void BM_JumpCarryless(benchmark::State& state) {
+    if (!mt19937::carryless_jump_supported()) {
+        state.SkipWithError("carry-less multiply not available");
+        return;
+    }
+    mt19937::State words = start_state();
+    for (auto _ : state) {
+        mt19937::jump_ahead_carryless_by(1, words, words);
+        benchmark::DoNotOptimize(words);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JumpCarryless)->Unit(benchmark::kMicrosecond);
 
 void BM_JumpByRegenerating(benchmark::State& state) {
     mt19937::State words = start_state();

@@ -207,14 +207,26 @@ bool jump_in(int multiple, const State& from, State& to, InstructionSet set, Jum
 
 void jump_ahead_with(const State& from, State& to, InstructionSet set) { jump_in(1, from, to, set, nullptr, nullptr); }
 
-void jump_ahead(const State& from, State& to) { jump_in(1, from, to, widest_instruction_set(), nullptr, nullptr); }
+namespace {
 
-bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between, void* context) {
+// The fastest jump the processor offers.
+bool fastest_jump(int multiple, const State& from, State& to, JumpBetween between, void* context) {
+    static const bool carryless = carryless_jump_supported();
+    if (carryless) return jump_ahead_carryless_by(multiple, from, to, between, context);
     return jump_in(multiple, from, to, widest_instruction_set(), between, context);
 }
 
-void jump_ahead_by_with(int multiple, const State& from, State& to, InstructionSet set) {
-    jump_in(multiple, from, to, set, nullptr, nullptr);
+}  // namespace
+
+void jump_ahead(const State& from, State& to) { fastest_jump(1, from, to, nullptr, nullptr); }
+
+bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between, void* context) {
+    return fastest_jump(multiple, from, to, between, context);
+}
+
+bool jump_ahead_by_with(int multiple, const State& from, State& to, InstructionSet set, JumpBetween between,
+                        void* context) {
+    return jump_in(multiple, from, to, set, between, context);
 }
 
 }  // namespace jackpot::mt19937

@@ -30,21 +30,33 @@ inline constexpr std::array<int, 4> jump_multiples = {1, 2, 4, 8};
 // generator reaches by regenerate, not the words freshly filled by seeding).
 // Thread-safe: it keeps nothing between calls. Each call allocates, and frees
 // before it returns, 125 KB of scratch: the 34 states after `from` and the
-// sums of the windows in 16 classes; its tables of terms are constants. Runs in the
-// widest instruction set the processor offers.
+// sums of the windows in 16 classes; its tables of terms are constants. Runs
+// the fastest way the processor offers: the carry-less jump below, else the
+// window sums in the widest instruction set.
 void jump_ahead(const State& from, State& to);
 
 // The same jump in the instruction set `set`, which the processor must offer.
 void jump_ahead_with(const State& from, State& to, InstructionSet set);
 
 // The jump over multiple × jump_states regenerations, multiple one of
-// jump_multiples, in the widest instruction set, in pieces of about a
+// jump_multiples, the fastest way, in pieces of about a
 // microsecond of work: between(context) runs after each, and returning true
 // abandons the jump, which then returns false and leaves `to` unspecified (for
 // a caller that must keep answering: the program thread polls its keys
-// there). Or in the instruction set `set`, whole.
+// there). Or as window sums in the instruction set `set`.
 using JumpBetween = bool (*)(void* context);
 bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between, void* context);
-void jump_ahead_by_with(int multiple, const State& from, State& to, InstructionSet set);
+bool jump_ahead_by_with(int multiple, const State& from, State& to, InstructionSet set,
+                        JumpBetween between = nullptr, void* context = nullptr);
+
+// The same jumps worked out by carry-less multiplication, a bit plane of the
+// stream at a time (mersenne_twister_jump_carryless.cpp), on processors whose
+// AVX-512 has byte permutes (VBMI) and the carry-less multiply (VPCLMULQDQ):
+// about a third of the window sums' time. jump_ahead and jump_ahead_by take
+// it wherever the processor offers it. Its scratch is 170 KB; between(context)
+// runs about every microsecond, as above.
+bool carryless_jump_supported();
+bool jump_ahead_carryless_by(int multiple, const State& from, State& to, JumpBetween between = nullptr,
+                             void* context = nullptr);
 
 }  // namespace jackpot::mt19937

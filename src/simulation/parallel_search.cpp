@@ -26,8 +26,9 @@ bool program_jump(int stretches, const GeneratorState& from, GeneratorState& to,
 }  // namespace
 
 StretchShape program_stretch_shape(int threads) {
-    // One chain of first states keeps about ten threads walking (a jump takes
-    // a tenth of a stretch's walk); more threads get more chains.
+    // One chain of first states keeps about ten threads walking (a jump as
+    // window sums takes up to a tenth of a stretch's walk, the carry-less one
+    // far less); more threads get more chains.
     int chains = 1;
     while (chains < mt19937::jump_multiples.back() && chains * 8 < threads) chains *= 2;
     return {mt19937::jump_states, program_jump, prefix_draws_kept, chains};

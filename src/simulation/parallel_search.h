@@ -8,15 +8,16 @@
 // 400,000 draws or under 2 ms of one core's search. A stretch's first state
 // is made by jumping the generator ahead (mersenne_twister_jump.h: the stream
 // is linear over GF(2), so a jump of a fixed distance is a fixed polynomial,
-// worked out once, applied to a state in about 0.13 ms, under a tenth of a
-// stretch's walk). Each thread takes the next stretch whose first state is
+// worked out once, applied to a state in about 19 microseconds with AVX-512's
+// carry-less multiply, a ninetieth of a stretch's walk, or in 0.13 to 0.25 ms
+// as sums of windows of the stream without it, under a seventh). Each thread takes the next stretch whose first state is
 // made, walks it with the one-thread search's pipeline and kernels
 // (stretch_walk.h) and records its first and last draws; a worker makes the
 // next first state first when fewer are ready than there are threads, the
 // program thread only when none is ready. The first states
 // come along chains, each jump waiting for the one before it on its chain:
-// one chain, jumping one stretch at a time, keeps about ten threads walking;
-// more threads get 2, 4 or 8 chains, each jumping as many stretches at a time
+// one chain, jumping one stretch at a time, keeps about ten threads walking
+// even with the slower jump; more threads get 2, 4 or 8 chains, each jumping as many stretches at a time
 // (program_stretch_shape), so that the jumps keep up with the walks.
 // A pipeline (threads that make blocks for one walker) was the other way: it
 // splits one core's work in two unequal halves, the making and the walk,
@@ -59,10 +60,12 @@
 // with the program (search_pool.h) so that a search does not wait for new
 // threads to be placed on the cores; a search leaves none of them working,
 // whichever way it ends (a match, a poll that asks to stop, an exception from
-// poll or progress), and the pool ends and joins them as the program ends. Memory, per thread:
-// a pipeline (about 12 KB), a jump's scratch while it jumps (125 KB), and about
-// 20 KB of the records of the 2 × threads + 2 + chains stretches the search
-// keeps (each a first state and a walk's first and last draws): about 160 KB.
+// poll or progress), and the pool ends and joins them as the program ends.
+// Memory, per thread: a pipeline (about 12 KB), a jump's scratch while it
+// jumps (170 KB for the carry-less jump, 125 KB for the window sums), and
+// about 20 KB of the records of the 2 × threads + 2 + chains stretches the
+// search keeps (each a first state and a walk's first and last draws): about
+// 200 KB.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,16 @@
 // The jump against the generator run the whole way: from states reached from
 // several seeds and many states in, from arbitrary and nearly empty filled
-// words, in every instruction set this processor offers; two jumps in a row, a
-// jump in place, jumps on several threads at once, and the words after a jump
-// against the standard library's MT19937 stepped over the same distance.
+// words, as window sums in every instruction set this processor offers and by
+// carry-less multiplication where it offers that; in pieces and abandoned; two
+// jumps in a row, a jump in place, jumps on several threads at once, and the
+// words after a jump against the standard library's MT19937 stepped over the
+// same distance.
 #include "random/mersenne_twister_jump.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -75,44 +78,64 @@ std::vector<Start> starts() {
     };
 }
 
-TEST(MersenneTwisterJumpTest, EqualsJumpStatesRegenerationsInEveryInstructionSet) {
+// Each way of jumping this processor offers: the window sums in each
+// instruction set, and the carry-less product where it is offered. Each jumps
+// `multiple` stretches, calling between(context) now and then.
+struct JumpWay {
+    std::string name;
+    std::function<bool(int multiple, const State& from, State& to, JumpBetween between, void* context)> jump;
+};
+
+std::vector<JumpWay> jump_ways() {
+    std::vector<JumpWay> ways;
+    for (InstructionSet set : supported_instruction_sets()) {
+        ways.push_back({std::string("window sums, ") + instruction_set_name(set),
+                        [set](int multiple, const State& from, State& to, JumpBetween between, void* context) {
+                            return jump_ahead_by_with(multiple, from, to, set, between, context);
+                        }});
+    }
+    if (carryless_jump_supported()) ways.push_back({"carry-less product", jump_ahead_carryless_by});
+    return ways;
+}
+
+TEST(MersenneTwisterJumpTest, EqualsJumpStatesRegenerationsEveryWay) {
     for (const Start& start : starts()) {
         SCOPED_TRACE(start.what);
         const State expected = regenerated(start.state, jump_states);
-        for (InstructionSet set : supported_instruction_sets()) {
-            SCOPED_TRACE(instruction_set_name(set));
+        for (const JumpWay& way : jump_ways()) {
+            SCOPED_TRACE(way.name);
             State jumped{};
-            jump_ahead_with(start.state, jumped, set);
+            EXPECT_TRUE(way.jump(1, start.state, jumped, nullptr, nullptr));
             EXPECT_EQ(jumped, expected);
         }
-        // The default: the widest instruction set.
+        // The default: the fastest way.
         State jumped{};
         jump_ahead(start.state, jumped);
         EXPECT_EQ(jumped, expected);
     }
 }
 
-// The longer jumps, over 2, 4 and 8 times as many states, in every instruction
-// set; one abandoned by its caller returns false.
+// The longer jumps, over 2, 4 and 8 times as many states, every way; in pieces
+// of work with between() run after each, and abandoned when it returns true.
 TEST(MersenneTwisterJumpTest, LongerJumpsEqualTheirRegenerations) {
     const State start = source_state(9.0, 3 * 624 + 5);
     for (const int multiple : {2, 4, 8}) {
         SCOPED_TRACE(multiple);
         const State expected = regenerated(start, multiple * jump_states);
-        for (InstructionSet set : supported_instruction_sets()) {
-            SCOPED_TRACE(instruction_set_name(set));
+        for (const JumpWay& way : jump_ways()) {
+            SCOPED_TRACE(way.name);
+            int pieces = 0;
             State jumped{};
-            jump_ahead_by_with(multiple, start, jumped, set);
+            EXPECT_TRUE(way.jump(
+                multiple, start, jumped, [](void* count) { return ++*static_cast<int*>(count) < 0; }, &pieces));
             EXPECT_EQ(jumped, expected);
+            EXPECT_GT(pieces, 10);
+            EXPECT_FALSE(way.jump(
+                multiple, start, jumped, [](void* count) { return ++*static_cast<int*>(count) > 0; }, &pieces));
         }
-        int pieces = 0;
         State jumped{};
-        EXPECT_TRUE(jump_ahead_by(
-            multiple, start, jumped, [](void* count) { return ++*static_cast<int*>(count) < 0; }, &pieces));
+        EXPECT_TRUE(jump_ahead_by(multiple, start, jumped, nullptr, nullptr));
         EXPECT_EQ(jumped, expected);
-        EXPECT_GT(pieces, 10);
-        EXPECT_FALSE(jump_ahead_by(
-            multiple, start, jumped, [](void* count) { return ++*static_cast<int*>(count) > 0; }, &pieces));
     }
 }
 
@@ -128,10 +151,10 @@ TEST(MersenneTwisterJumpTest, TwoJumpsEqualTwiceTheRegenerations) {
 
 TEST(MersenneTwisterJumpTest, JumpsInPlace) {
     const State start = source_state(31.0, 624);
-    for (InstructionSet set : supported_instruction_sets()) {
-        SCOPED_TRACE(instruction_set_name(set));
+    for (const JumpWay& way : jump_ways()) {
+        SCOPED_TRACE(way.name);
         State state = start;
-        jump_ahead_with(state, state, set);
+        EXPECT_TRUE(way.jump(1, state, state, nullptr, nullptr));
         EXPECT_EQ(state, regenerated(start, jump_states));
     }
 }
