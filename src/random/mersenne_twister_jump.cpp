@@ -11,10 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "random/mersenne_twister_jump_polynomial.h"
+#include "random/mersenne_twister_jump_stream.h"
 
 namespace jackpot::mt19937 {
 
@@ -149,21 +148,13 @@ template <typename Vector, int table>
     return true;
 }
 
-struct AlignedFree {
-    void operator()(std::uint32_t* words) const { ::operator delete[](words, std::align_val_t{64}); }
-};
-
 template <typename Vector>
 [[gnu::always_inline]] inline bool jump_with(int table, const std::uint32_t* from, std::uint32_t* to,
                                              JumpBetween between, void* context) {
-    const std::unique_ptr<std::uint32_t[], AlignedFree> scratch(
-        static_cast<std::uint32_t*>(::operator new[](scratch_words * sizeof(std::uint32_t), std::align_val_t{64})));
-    std::uint32_t* words = scratch.get();
+    const jump_stream::Scratch scratch = jump_stream::allocate_scratch(scratch_words * sizeof(std::uint32_t));
+    auto* words = reinterpret_cast<std::uint32_t*>(scratch.get());
     std::uint32_t* classes = words + buffer_words;
-    std::memcpy(words, from, sizeof(State));
-    for (int s = 1; s < buffer_states; ++s) {
-        regenerate_into(words + (s - 1) * state_size, words + s * state_size);
-    }
+    jump_stream::fill_stream(from, words, buffer_states);
     // Written last, from the buffer only: `to` may be `from`.
     switch (table) {
         case 1:
@@ -190,8 +181,7 @@ __attribute__((target("avx512f"))) bool jump_avx512(int table, const std::uint32
 }
 
 bool jump_in(int multiple, const State& from, State& to, InstructionSet set, JumpBetween between, void* context) {
-    int table = 0;
-    while (table + 1 < table_count && jump_multiples[static_cast<std::size_t>(table)] != multiple) ++table;
+    const int table = jump_stream::table_for(multiple);
     switch (set) {
     case InstructionSet::avx512:
         return jump_avx512(table, from.data(), to.data(), between, context);
@@ -203,12 +193,6 @@ bool jump_in(int multiple, const State& from, State& to, InstructionSet set, Jum
     return jump_baseline(table, from.data(), to.data(), between, context);
 }
 
-}  // namespace
-
-void jump_ahead_with(const State& from, State& to, InstructionSet set) { jump_in(1, from, to, set, nullptr, nullptr); }
-
-namespace {
-
 // The fastest jump the processor offers.
 bool fastest_jump(int multiple, const State& from, State& to, JumpBetween between, void* context) {
     static const bool carryless = carryless_jump_supported();
@@ -217,6 +201,8 @@ bool fastest_jump(int multiple, const State& from, State& to, JumpBetween betwee
 }
 
 }  // namespace
+
+void jump_ahead_with(const State& from, State& to, InstructionSet set) { jump_in(1, from, to, set, nullptr, nullptr); }
 
 void jump_ahead(const State& from, State& to) { fastest_jump(1, from, to, nullptr, nullptr); }
 

@@ -18,11 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "random/mersenne_twister_jump.h"
 #include "random/mersenne_twister_jump_polynomial.h"
+#include "random/mersenne_twister_jump_stream.h"
 
 namespace jackpot::mt19937 {
 
@@ -83,15 +82,13 @@ constexpr std::array<std::array<std::uint64_t, polynomial_words>, 4> reversed_po
 // (low) or 2 and 3 (high) of every word: byte k of word w to 32 k' + w.
 constexpr std::array<std::uint8_t, 64> gather_bytes(int first_byte) {
     std::array<std::uint8_t, 64> index{};
-    for (int p = 0; p < 64; ++p) index[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(4 * (p % 32) + first_byte + p / 32);
+    for (int p = 0; p < 64; ++p) {
+        index[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(4 * (p % 32) + first_byte + p / 32);
+    }
     return index;
 }
 alignas(64) constexpr std::array<std::uint8_t, 64> gather_low = gather_bytes(0);
 alignas(64) constexpr std::array<std::uint8_t, 64> gather_high = gather_bytes(2);
-
-struct AlignedFree {
-    void operator()(std::byte* bytes) const { ::operator delete[](bytes, std::align_val_t{64}); }
-};
 
 // What the functions below use: AVX-512 with its byte permutes (VBMI) and its
 // carry-less multiply.
@@ -173,7 +170,8 @@ JACKPOT_CARRYLESS_TARGET inline void join_planes(const std::uint64_t* state_plan
         for (int bit = 0; bit < planes; ++bit) {
             const std::uint64_t plane_word = state_planes[bit * state_plane_words + block / 4];
             const auto mask = static_cast<__mmask16>(plane_word >> (16 * (block % 4)));
-            words = _mm512_or_si512(words, _mm512_maskz_mov_epi32(mask, _mm512_set1_epi32(static_cast<int>(1u << bit))));
+            const __m512i bit_set = _mm512_set1_epi32(static_cast<int>(1u << bit));
+            words = _mm512_or_si512(words, _mm512_maskz_mov_epi32(mask, bit_set));
         }
         _mm512_storeu_si512(to + 16 * block, words);
     }
@@ -181,13 +179,11 @@ JACKPOT_CARRYLESS_TARGET inline void join_planes(const std::uint64_t* state_plan
 
 JACKPOT_CARRYLESS_TARGET bool carryless_jump(int table, const std::uint32_t* from, std::uint32_t* to,
                                              JumpBetween between, void* context) {
-    const std::unique_ptr<std::byte[], AlignedFree> scratch(
-        static_cast<std::byte*>(::operator new[](scratch_bytes, std::align_val_t{64})));
+    const jump_stream::Scratch scratch = jump_stream::allocate_scratch(scratch_bytes);
     auto* words = reinterpret_cast<std::uint32_t*>(scratch.get());
     auto* plane_base = reinterpret_cast<std::uint64_t*>(words + buffer_words);
     std::uint64_t* state_planes = plane_base + std::size_t{planes} * plane_stride;
-    std::memcpy(words, from, sizeof(State));
-    for (int s = 1; s < buffer_states; ++s) regenerate_into(words + (s - 1) * state_size, words + s * state_size);
+    jump_stream::fill_stream(from, words, buffer_states);
     // The planes, last word first, with zeros after.
     constexpr int last = plane_words - 1;
     for (int b = 0; b < planes; ++b) {
@@ -218,12 +214,7 @@ bool carryless_jump_supported() {
 }
 
 bool jump_ahead_carryless_by(int multiple, const State& from, State& to, JumpBetween between, void* context) {
-    int table = 0;
-    while (table + 1 < static_cast<int>(jump_multiples.size()) &&
-           jump_multiples[static_cast<std::size_t>(table)] != multiple) {
-        ++table;
-    }
-    return carryless_jump(table, from.data(), to.data(), between, context);
+    return carryless_jump(jump_stream::table_for(multiple), from.data(), to.data(), between, context);
 }
 
 }  // namespace jackpot::mt19937
