@@ -35,6 +35,7 @@ StretchShape program_stretch_shape(int threads) {
 }
 
 int search_threads_for(unsigned hardware, int usable) {
+    // At most 1024, as many processors as an affinity mask describes.
     int threads = hardware > 1 ? static_cast<int>(std::min(hardware, 1024u)) : 1;
     if (usable > 0) threads = std::min(threads, usable);
     return threads;
