@@ -13,9 +13,9 @@
 
 #include "random/random_source.h"
 #include "simulation/draw_generator.h"
-#include "support/doubles/literal_search.h"
-#include "support/instruction_sets.h"
 #include "support/doubles/word_source.h"
+#include "support/instruction_sets.h"
+#include "support/search_runs.h"
 
 namespace jackpot {
 namespace {
@@ -24,43 +24,19 @@ using testing::instruction_set_name;
 using testing::supported_instruction_sets;
 
 using testing::first_word_reaching;
+using testing::keep_state_after;
 using testing::regenerated;
+using testing::run_literal;
+using testing::SearchResult;
+using testing::seeded;
 using testing::state_giving;
 using testing::untemper;
-
-RandomSource seeded(double seed) {
-    RandomSource source;
-    source.seed_random(seed, 3);
-    return source;
-}
 
 // The draw made `depth` draws after the source's current state.
 Draw draw_at(RandomSource source, int depth) {
     Draw draw{};
     for (int i = 0; i < depth; ++i) draw_numbers(source, draw);
     return draw;
-}
-
-struct SearchResult {
-    std::int32_t draw_count = 0;
-    std::vector<std::int32_t> progress;
-    std::int64_t polls = 0;
-    // The source's state after the search, and the last value it handed out.
-    RandomSource::Snapshot after{};
-    double last_value = 0;
-};
-
-void keep_state_after(RandomSource& source, SearchResult& result) {
-    result.after = source.snapshot();
-    result.last_value = source.next_random(0.0f);
-}
-
-SearchResult run_literal(RandomSource source, const Ticket& ticket) {
-    SearchResult result;
-    result.draw_count = testing::literal_search(
-        source, ticket, [&](std::int32_t count) { result.progress.push_back(count); }, [&] { ++result.polls; });
-    keep_state_after(source, result);
-    return result;
 }
 
 SearchResult run_fast(RandomSource source, const Ticket& ticket, SearchKernel kernel) {
@@ -146,18 +122,7 @@ TEST(DifferentialDrawSearch, SameCountsAndStateAsTheLiteralSearchOverManySeeds) 
 // Whole searches for tickets that are not taken from the sequence: millions of
 // draws, through thousands of regenerations of the state.
 TEST(DifferentialDrawSearch, FullSearchesForTypedTicketsAndALuckyDip) {
-    struct Case {
-        double seed;
-        Ticket ticket;
-        bool lucky_dip;
-    };
-    const Case cases[] = {
-        {0.0, {1, 12, 23, 34, 45, 49}, false},   // 1,102,181 draws
-        {777.0, {3, 9, 17, 25, 38, 44}, false},  // 1,253,839 draws
-        {0.0, {3, 9, 17, 25, 38, 44}, false},    // 2,359,773 draws
-        {5000.0, {}, true},                      // the Lucky Dip's own pick
-    };
-    for (const Case& c : cases) {
+    for (const testing::FullSearchCase& c : testing::full_search_cases) {
         RandomSource source = seeded(c.seed);
         Ticket ticket = c.ticket;
         if (c.lucky_dip) ticket = lucky_dip(source);

@@ -21,20 +21,18 @@
 
 #include "random/random_source.h"
 #include "simulation/draw_generator.h"
-#include "support/doubles/literal_search.h"
 #include "support/instruction_sets.h"
+#include "support/search_runs.h"
 
 namespace jackpot {
 namespace {
 
 using testing::instruction_set_name;
+using testing::keep_state_after;
+using testing::run_literal;
+using testing::SearchResult;
+using testing::seeded;
 using testing::supported_instruction_sets;
-
-RandomSource seeded(double seed) {
-    RandomSource source;
-    source.seed_random(seed, 3);
-    return source;
-}
 
 // A jump of `states` regenerations, made one at a time: the stretches of a
 // test's shape.
@@ -52,23 +50,6 @@ bool jump_by_regenerating(int stretches, const GeneratorState& from, GeneratorSt
     return true;
 }
 
-struct SearchResult {
-    std::int32_t draw_count = 0;
-    std::vector<std::int32_t> progress;
-    std::int64_t polls = 0;
-    RandomSource::Snapshot after{};
-    double last_value = 0;
-};
-
-SearchResult run_literal(RandomSource source, const Ticket& ticket) {
-    SearchResult result;
-    result.draw_count = testing::literal_search(
-        source, ticket, [&](std::int32_t count) { result.progress.push_back(count); }, [&] { ++result.polls; });
-    result.after = source.snapshot();
-    result.last_value = source.next_random(0.0f);
-    return result;
-}
-
 SearchResult run_on_threads(RandomSource source, const Ticket& ticket, int threads, SearchKernel kernel,
                             const StretchShape& shape) {
     SearchResult result;
@@ -81,8 +62,7 @@ SearchResult run_on_threads(RandomSource source, const Ticket& ticket, int threa
         threads, kernel, shape);
     EXPECT_TRUE(count.has_value());
     result.draw_count = count.value_or(-1);
-    result.after = source.snapshot();
-    result.last_value = source.next_random(0.0f);
+    keep_state_after(source, result);
     return result;
 }
 
@@ -245,19 +225,8 @@ TEST(DifferentialParallelSearch, AMatchOnTheMillionthDraw) {
 // Whole searches of millions of draws for typed tickets and a Lucky Dip, on
 // the program's stretches (a jump each) with every kernel.
 TEST(DifferentialParallelSearch, FullSearchesOnTheProgramsStretches) {
-    struct Case {
-        double seed;
-        Ticket ticket;
-        bool lucky_dip;
-    };
-    const Case cases[] = {
-        {0.0, {1, 12, 23, 34, 45, 49}, false},   // 1,102,181 draws
-        {777.0, {3, 9, 17, 25, 38, 44}, false},  // 1,253,839 draws
-        {0.0, {3, 9, 17, 25, 38, 44}, false},    // 2,359,773 draws
-        {5000.0, {}, true},                      // the Lucky Dip's own pick
-    };
     const int before = thread_count_after_a_search();
-    for (const Case& c : cases) {
+    for (const testing::FullSearchCase& c : testing::full_search_cases) {
         RandomSource source = seeded(c.seed);
         Ticket ticket = c.ticket;
         if (c.lucky_dip) ticket = lucky_dip(source);
