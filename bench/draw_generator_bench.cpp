@@ -12,7 +12,11 @@ template <typename Make>
 void BM_Generator(benchmark::State& state, Make make) {
     RandomSource source;
     source.seed_random(5000.0, 3);
-    for (auto _ : state) benchmark::DoNotOptimize(make(source));
+    for (auto _ : state) {
+        // A value of its own, which the benchmark may treat as written to.
+        auto value = make(source);
+        benchmark::DoNotOptimize(value);
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_Generator, next_random, [](RandomSource& source) { return source.next_random(1.0f); });

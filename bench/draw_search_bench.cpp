@@ -109,7 +109,7 @@ std::int32_t time_case(const SearchCase& c, double& seconds, Search search) {
     RandomSource source;
     source.seed_random(c.seed, 3);
     const double start = thread_seconds();
-    const std::int32_t count = search(source, c.ticket);
+    std::int32_t count = search(source, c.ticket);
     seconds = thread_seconds() - start;
     benchmark::DoNotOptimize(count);
     return count;
