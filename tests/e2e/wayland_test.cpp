@@ -186,14 +186,16 @@ TEST_F(WaylandAt200PercentTest, ShowsTheTitleScreen) { EXPECT_TRUE(wait_for_titl
 // The compositor at this scale happens to enlarge a buffer of half the size
 // with the nearest pixel, so the picture alone would not tell: the buffers
 // themselves are 1280 by 960 at buffer scale 2, each row 5120 bytes (four a
-// pixel), and none of 640 by 480 is ever made.
+// pixel), and none of 640 by 480 is ever made. The log names an object as
+// interface@id up to libwayland 1.22 and as interface#id from 1.23 on.
 TEST_F(WaylandAt200PercentTest, AttachesBuffersOf1280By960AtBufferScale2) {
     ASSERT_TRUE(wait_for_title_screen(app));
     const std::string log = app.stderr_text();
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(wl_surface@\d+\.set_buffer_scale\(2\))")))
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(wl_surface[@#]\d+\.set_buffer_scale\(2\))")))
         << "no surface was given buffer scale 2";
     EXPECT_TRUE(std::regex_search(
-        log, std::regex(R"(wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@\d+, \d+, 1280, 960, 5120, \d+\))")))
+        log,
+        std::regex(R"(wl_shm_pool[@#]\d+\.create_buffer\(new id wl_buffer[@#]\d+, \d+, 1280, 960, 5120, \d+\))")))
         << "no buffer of 1280 by 960 pixels was made";
     EXPECT_FALSE(std::regex_search(log, std::regex(R"(create_buffer\(new id wl_buffer@\d+, \d+, 640, 480,)")))
         << "a buffer of 640 by 480 pixels was made";
