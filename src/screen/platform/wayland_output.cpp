@@ -8,6 +8,11 @@
 // band it had becomes the other buffer's. When both are still held, the rows
 // wait for the next pass.
 //
+// Where the compositor offers viewports, newer SDL (2.32, Debian 13's) sets one
+// on the window's surface with the window's size as its destination and no
+// source rectangle: the whole buffer, at its buffer scale, is then exactly
+// that size, so the viewport shows the buffers as they are.
+//
 // The program's Wayland objects live on an event queue of their own, so that
 // SDL, which reads the connection and dispatches its own queue on the same
 // window thread, never dispatches them; the pass dispatches theirs.
