@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -165,15 +166,17 @@ std::string JackpotApp::ended_report() {
 
 std::optional<RgbImage> JackpotApp::pixels(std::string& problem) { return program_window().pixels(problem); }
 
-std::optional<std::vector<std::uint8_t>> palette_frame(const RgbImage& image, int scale, std::string& problem) {
-    if (image.width != window_width * scale || image.height != window_height * scale) {
+std::optional<std::vector<std::uint8_t>> palette_frame(const RgbImage& image, double scale, std::string& problem) {
+    const long across = std::lround(window_width * scale);
+    const long down = std::lround(window_height * scale);
+    if (image.width != across || image.height != down) {
         problem = "its size is " + std::to_string(image.width) + " by " + std::to_string(image.height) +
-                  " pixels, not " + std::to_string(window_width * scale) + " by " +
-                  std::to_string(window_height * scale);
+                  " pixels, not " + std::to_string(across) + " by " + std::to_string(down);
         return std::nullopt;
     }
-    if (scale > 1) {
-        if (auto mixed = first_mixed_square(image, scale)) {
+    const int whole = static_cast<int>(scale);
+    if (whole == scale && whole > 1) {
+        if (auto mixed = first_mixed_square(image, whole)) {
             problem = *mixed;
             return std::nullopt;
         }
@@ -181,11 +184,14 @@ std::optional<std::vector<std::uint8_t>> palette_frame(const RgbImage& image, in
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(window_width) * window_height);
     const auto& lookup = colour_index();
     for (int y = 0; y < window_height; ++y) {
+        // The image row and column under the VGA pixel's centre.
+        const int row = static_cast<int>((2L * y + 1) * image.height / (2L * window_height));
         for (int x = 0; x < window_width; ++x) {
-            const std::uint32_t colour = image.at(x * scale, y * scale);
+            const int column = static_cast<int>((2L * x + 1) * image.width / (2L * window_width));
+            const std::uint32_t colour = image.at(column, row);
             const auto found = lookup.find(colour);
             if (found == lookup.end()) {
-                problem = "pixel (" + std::to_string(x * scale) + ", " + std::to_string(y * scale) +
+                problem = "pixel (" + std::to_string(column) + ", " + std::to_string(row) +
                           ") has the colour (" + std::to_string(colour >> 16) + ", " +
                           std::to_string((colour >> 8) & 0xFF) + ", " + std::to_string(colour & 0xFF) +
                           "), which no palette index has";
@@ -385,6 +391,57 @@ HeldKeys::~HeldKeys() {
                                              << " pixels, not " << width << " by " << height;
     }
     if (const auto mixed = first_mixed_square(*image, scale)) return ::testing::AssertionFailure() << *mixed;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace jackpot::e2e
+
+namespace jackpot::e2e {
+
+namespace {
+
+// The VGA pixels along one axis of `vga` that image pixel `at` of `size`
+// touches: those whose span [i/vga, (i+1)/vga) meets [at/size, (at+1)/size),
+// counted in 1/(vga*size) so that nothing is rounded.
+std::pair<int, int> touched(int at, int size, int vga) {
+    const long from = static_cast<long>(at) * vga;
+    const long to = from + vga;
+    const int first = static_cast<int>(from / size);
+    const int last = static_cast<int>((to - 1) / size);
+    return {first, last};
+}
+
+}  // namespace
+
+::testing::AssertionResult drawn_sharply(const RgbImage& image, const std::vector<std::uint8_t>& frame) {
+    const Palette palette = testing::vga_default_palette();
+    for (int y = 0; y < image.height; ++y) {
+        const auto [top, bottom] = touched(y, image.height, window_height);
+        for (int x = 0; x < image.width; ++x) {
+            const auto [left, right] = touched(x, image.width, window_width);
+            const std::uint32_t colour = image.at(x, y);
+            for (int shift : {16, 8, 0}) {
+                int lowest = 255;
+                int highest = 0;
+                for (int row = top; row <= bottom; ++row) {
+                    for (int column = left; column <= right; ++column) {
+                        const Rgb& c = palette[frame[static_cast<std::size_t>(row) * window_width + column]];
+                        const std::uint32_t vga = rgb_key(c.red, c.green, c.blue);
+                        lowest = std::min(lowest, static_cast<int>(vga >> shift & 0xff));
+                        highest = std::max(highest, static_cast<int>(vga >> shift & 0xff));
+                    }
+                }
+                const int channel = static_cast<int>(colour >> shift & 0xff);
+                if (channel < lowest || channel > highest) {
+                    return ::testing::AssertionFailure()
+                           << "pixel (" << x << ", " << y << ") of " << image.width << " by " << image.height
+                           << " has " << channel << " in the channel at bit " << shift << ", outside " << lowest
+                           << " to " << highest << " of the VGA pixels (" << left << " to " << right << ", " << top
+                           << " to " << bottom << ") it touches";
+                }
+            }
+        }
+    }
     return ::testing::AssertionSuccess();
 }
 

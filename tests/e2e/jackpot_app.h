@@ -48,12 +48,14 @@ using ProgramCommand = std::vector<std::string>;
 // JACKPOT_E2E_LAUNCHER when that is set (jackpot.exe under Wine).
 ProgramCommand built_program();
 
-// The 640 by 480 palette indices that `image` shows, each VGA pixel a `scale`
-// by `scale` square of its pixels, each colour looked up in the VGA default
-// palette as the tests know it (expected_colours.h); or what keeps it from
-// being read so: another size, a square that is not one colour, a colour no
-// palette index has (`problem` says which).
-std::optional<std::vector<std::uint8_t>> palette_frame(const RgbImage& image, int scale, std::string& problem);
+// The 640 by 480 palette indices that `image` shows at `scale` (its size 640
+// by 480 times the scale, in whole pixels), each colour looked up in the VGA
+// default palette as the tests know it (expected_colours.h); or what keeps it
+// from being read so: another size, a colour no palette index has, and at a
+// whole scale a square of the scale's size that is not one colour (`problem`
+// says which). At a fractional scale each VGA pixel is read at the image pixel
+// under its centre, which lies wholly inside it at 150 %.
+std::optional<std::vector<std::uint8_t>> palette_frame(const RgbImage& image, double scale, std::string& problem);
 
 class JackpotApp {
 public:
@@ -82,10 +84,10 @@ public:
     XWindow window() const;
     XDisplay* display() const;
 
-    // The screen is read with each VGA pixel a `scale` by `scale` square of
-    // the display's pixels (1 unless set), as a desktop at twice the usual
-    // resolution shows it at 2.
-    void read_at_scale(int scale) { pixel_scale_ = scale; }
+    // The screen is read at `scale` (1 unless set): at 2, as a desktop at
+    // twice the usual resolution shows it, each VGA pixel a 2 by 2 square of
+    // the display's pixels; at 1.5 three display pixels to two VGA pixels.
+    void read_at_scale(double scale) { pixel_scale_ = scale; }
     // The window's client area as the display's pixels, or what kept it from
     // being read.
     std::optional<RgbImage> pixels(std::string& problem);
@@ -167,7 +169,7 @@ private:
     TemporaryDirectory scratch_{"jackpot-app"};
     std::unique_ptr<ChildProcess> process_;
     std::unique_ptr<ProgramWindow> window_;  // none when not on a test desktop
-    int pixel_scale_ = 1;
+    double pixel_scale_ = 1;
     bool window_found_ = false;
     bool focus_seen_ = false;
 };
@@ -196,6 +198,12 @@ private:
 // Whether the window's client area is `width` by `height` of the display's
 // pixels, each square of `scale` by `scale` of them one colour.
 ::testing::AssertionResult drawn_in_squares(JackpotApp& app, int width, int height, int scale);
+
+// Whether the window's client area shows `frame` (640 by 480 palette indices)
+// sharply at its size: every pixel of the display that lies wholly inside one
+// VGA pixel has exactly that pixel's colour, and every other one, on a border,
+// a colour between those of the VGA pixels it touches, channel by channel.
+::testing::AssertionResult drawn_sharply(const RgbImage& image, const std::vector<std::uint8_t>& frame);
 
 // A fixture that starts the program on the X test desktop for each test and
 // waits for its window.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "screen/platform/frame_output.h"
@@ -24,17 +25,25 @@ public:
     // SDL window flags the window is made with, besides hidden.
     virtual std::uint32_t window_flags() const { return 0; }
 
-    // Before the window is first shown: the whole scale of the desktop (device
-    // pixels to a pixel of the frame, at least 1), with the window made that
-    // many times width by height device pixels where SDL counts device pixels.
-    virtual int fit_window(SDL_Window* window, int width, int height) = 0;
+    // Before the window is first shown, once it is dressed: the desktop's
+    // scale (device pixels to a pixel of the frame, at least 1, and lowered
+    // to fit the screen's work area, fit_scale), with the window made width
+    // by height at that scale, in whole device pixels, where SDL counts device
+    // pixels.
+    virtual double fit_window(SDL_Window* window, int width, int height) = 0;
 
-    // Where the frame goes; null, with the cause in error, when it cannot go
-    // anywhere.
-    virtual std::unique_ptr<FrameOutput> make_output(SDL_Window* window, int width, int height, int scale,
+    // Where the frame goes, at the scale; null, with the cause in error, when
+    // it cannot go anywhere.
+    virtual std::unique_ptr<FrameOutput> make_output(SDL_Window* window, int width, int height, double scale,
                                                      std::string& error) {
         return make_surface_output(window, width, height, scale, error);
     }
+
+    // Once a pass, after the window's events: the new scale, with the window
+    // resized to it, when the desktop's scale for the window changed (it
+    // moved to a monitor of another resolution); nothing otherwise. The
+    // platform then makes the output anew and shows the whole frame.
+    virtual std::optional<double> rescaled(SDL_Window*, int, int) { return std::nullopt; }
 
     // Before the window is first shown: its class or id, its frame (title bar,
     // window menu, minimise and close boxes; no maximise box, no sizing

@@ -15,7 +15,7 @@ namespace {
 // Any other video driver: the window as SDL makes it, at scale 1.
 class PlainDesktop final : public Desktop {
 public:
-    int fit_window(SDL_Window*, int, int) override { return 1; }
+    double fit_window(SDL_Window*, int, int) override { return 1.0; }
 };
 
 }  // namespace

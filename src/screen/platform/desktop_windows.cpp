@@ -26,7 +26,7 @@ namespace {
 
 class WindowsDesktop final : public Desktop {
 public:
-    int fit_window(SDL_Window*, int, int) override { return 1; }
+    double fit_window(SDL_Window*, int, int) override { return 1.0; }
 
     void dress_window(SDL_Window* window) override {
         SDL_SysWMinfo info;

@@ -1,6 +1,6 @@
 // Where the frame goes: the display's side of show_rows and set_palette. The
-// frame is width by height palette indices, each shown as a scale by scale
-// square of device pixels (pixel_scaling.h). Two kinds: the SDL window's own
+// frame is width by height palette indices, shown at the desktop's scale in
+// whole device pixels (pixel_scaling.h). Two kinds: the SDL window's own
 // surface (surface_output.cpp: X11, Windows) and a shared-memory buffer of
 // the program's own on the window's Wayland surface (wayland_output.cpp).
 // Called on the window thread, under the screen lock.
@@ -33,7 +33,7 @@ public:
 // The SDL window's surface, which SDL hands to the display as plain pixels:
 // an indexed surface at the scale, blitted a band at a time. Null, with the
 // cause in error, when the window has no surface.
-std::unique_ptr<FrameOutput> make_surface_output(SDL_Window* window, int width, int height, int scale,
+std::unique_ptr<FrameOutput> make_surface_output(SDL_Window* window, int width, int height, double scale,
                                                  std::string& error);
 
 }  // namespace jackpot

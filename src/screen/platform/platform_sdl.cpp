@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -39,7 +40,10 @@ struct SdlPlatform::State {
     SDL_Cursor* cursor = nullptr;
     bool screen_saver_was_enabled = false;
     std::string error;
+    int width = 0;
     int height = 0;
+    Palette palette{};
+    const std::uint8_t* frame = nullptr;  // the screen's, once it has shown rows
     SdlBeep beep;
 
     // Lets the window of one driver go, and the driver with it.
@@ -117,18 +121,17 @@ bool SdlPlatform::open_with_driver(const std::string& title, int width, int heig
         why = "no window: " + sdl_error();
         return false;
     }
-    const int scale = s.desktop->fit_window(s.window, width, height);
+    // Dressed first: the frame the desktop gives it counts in its fit.
+    s.desktop->dress_window(s.window);
+    const double scale = s.desktop->fit_window(s.window, width, height);
     s.output = s.desktop->make_output(s.window, width, height, scale, why);
     if (s.output == nullptr) return false;
+    s.width = width;
     s.height = height;
     // The colours are the display's before the window is first shown.
+    s.palette = palette;
     s.output->set_palette(palette);
-    int window_width = 0;
-    int window_height = 0;
-    SDL_GetWindowSize(s.window, &window_width, &window_height);
-    SDL_SetWindowMinimumSize(s.window, window_width, window_height);
-    SDL_SetWindowMaximumSize(s.window, window_width, window_height);
-    s.desktop->dress_window(s.window);
+    hold_window_size();
     s.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (s.cursor != nullptr) SDL_SetCursor(s.cursor);
     s.screen_saver_was_enabled = SDL_IsScreenSaverEnabled() == SDL_TRUE;
@@ -141,15 +144,40 @@ bool SdlPlatform::open_with_driver(const std::string& title, int width, int heig
     return true;
 }
 
+void SdlPlatform::hold_window_size() {
+    State& s = *state_;
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetWindowSize(s.window, &window_width, &window_height);
+    SDL_SetWindowMinimumSize(s.window, window_width, window_height);
+    SDL_SetWindowMaximumSize(s.window, window_width, window_height);
+}
+
+void SdlPlatform::rescale() {
+    State& s = *state_;
+    const std::optional<double> scale = s.desktop->rescaled(s.window, s.width, s.height);
+    if (!scale) return;
+    hold_window_size();
+    std::string why;
+    std::unique_ptr<FrameOutput> output = s.desktop->make_output(s.window, s.width, s.height, *scale, why);
+    // Without a new output the old one goes on at the old scale.
+    if (output == nullptr) return;
+    s.output = std::move(output);
+    s.output->set_palette(s.palette);
+    if (s.frame != nullptr) s.output->show_rows(s.frame, 0, s.height - 1);
+}
+
 std::string SdlPlatform::open_error() const { return state_->error; }
 
 void SdlPlatform::set_palette(const Palette& palette) {
+    state_->palette = palette;
     if (state_->output != nullptr) state_->output->set_palette(palette);
 }
 
 void SdlPlatform::show_rows(const std::uint8_t* frame, int first_row, int last_row) {
     State& s = *state_;
     if (s.output == nullptr) return;
+    s.frame = frame;
     s.output->show_rows(frame, std::max(first_row, 0), std::min(last_row, s.height - 1));
 }
 
@@ -176,6 +204,7 @@ bool SdlPlatform::poll_event(RawEvent& event) {
     }
     // Every waiting event is handled: the pass's last call.
     s.desktop->check_connection();
+    rescale();
     s.output->refresh();
     return false;
 }

@@ -27,6 +27,10 @@ private:
     // why and leaves the window and the driver for the caller to let go.
     bool open_with_driver(const std::string& title, int width, int height, const Palette& palette,
                           std::string& why);
+    // The window's size as it is now is the only size it takes.
+    void hold_window_size();
+    // Once a pass: the frame anew at a scale the desktop changed.
+    void rescale();
 
     struct State;
     std::unique_ptr<State> state_;

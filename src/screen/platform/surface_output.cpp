@@ -1,12 +1,13 @@
 // The frame through the SDL window's surface: each band of changed rows is
-// scaled into an indexed surface of the window's size and blitted to the
-// window's surface, which SDL converts to the display's format and hands to
-// the display as plain pixels (no OpenGL: a text screen shown in bands needs
-// none, and the GL libraries would cost the process tens of megabytes).
+// scaled into a surface of the display's 32-bit pixels at the window's size
+// and blitted to the window's surface, which SDL hands to the display as plain
+// pixels (no OpenGL: a text screen shown in bands needs none, and the GL
+// libraries would cost the process tens of megabytes).
 #include <SDL.h>
 
 #include <algorithm>
 
+#include "screen/platform/desktop_scale.h"
 #include "screen/platform/frame_output.h"
 #include "screen/platform/pixel_scaling.h"
 
@@ -16,16 +17,17 @@ namespace {
 
 class SurfaceOutput final : public FrameOutput {
 public:
-    SurfaceOutput(SDL_Window* window, SDL_Surface* indexed, int width, int height, int scale)
-        : window_(window), indexed_(indexed), width_(width), height_(height), scale_(scale) {}
-    ~SurfaceOutput() override { SDL_FreeSurface(indexed_); }
+    SurfaceOutput(SDL_Window* window, SDL_Surface* scaled, int width, int height)
+        : window_(window), scaled_(scaled), height_(height), scaler_(width, height, scaled->w, scaled->h) {}
+    ~SurfaceOutput() override { SDL_FreeSurface(scaled_); }
     SurfaceOutput(const SurfaceOutput&) = delete;
     SurfaceOutput& operator=(const SurfaceOutput&) = delete;
 
     void set_palette(const Palette& palette) override {
-        SDL_Color colours[256];
-        for (int i = 0; i < 256; ++i) colours[i] = SDL_Color{palette[i].red, palette[i].green, palette[i].blue, 255};
-        SDL_SetPaletteColors(indexed_->format->palette, colours, 0, 256);
+        for (std::size_t i = 0; i < colours_.size(); ++i) {
+            const Rgb& c = palette[i];
+            colours_[i] = std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
+        }
     }
 
     void show_rows(const std::uint8_t* frame, int first_row, int last_row) override {
@@ -34,37 +36,38 @@ public:
         first_row = std::max(first_row, 0);
         last_row = std::min(last_row, height_ - 1);
         if (last_row < first_row) return;
-        static const std::array<std::uint8_t, 256> indices = identity_colours();
-        scale_rows(frame, width_, first_row, last_row, scale_, indices, static_cast<std::uint8_t*>(indexed_->pixels),
-                   indexed_->pitch);
-        SDL_Rect band{0, first_row * scale_, width_ * scale_, (last_row - first_row + 1) * scale_};
+        scaler_.draw_rows(frame, first_row, last_row, colours_, static_cast<DevicePixel*>(scaled_->pixels),
+                          scaled_->pitch / static_cast<int>(sizeof(DevicePixel)));
+        const int first = scaler_.first_out_row(first_row);
+        SDL_Rect band{0, first, scaled_->w, scaler_.last_out_row(last_row) - first + 1};
         SDL_Rect target_band = band;
-        SDL_BlitSurface(indexed_, &band, target, &target_band);
+        SDL_BlitSurface(scaled_, &band, target, &target_band);
         SDL_UpdateWindowSurfaceRects(window_, &band, 1);
     }
 
 private:
     SDL_Window* window_;
-    SDL_Surface* indexed_;  // the frame as SDL sees it, 8 bits per pixel, at the scale
-    int width_;
+    SDL_Surface* scaled_;  // the frame at the window's size, 0x00rrggbb pixels
     int height_;
-    int scale_;
+    PixelScaler scaler_;
+    std::array<DevicePixel, 256> colours_{};
 };
 
 }  // namespace
 
-std::unique_ptr<FrameOutput> make_surface_output(SDL_Window* window, int width, int height, int scale,
+std::unique_ptr<FrameOutput> make_surface_output(SDL_Window* window, int width, int height, double scale,
                                                  std::string& error) {
     if (SDL_GetWindowSurface(window) == nullptr) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, width * scale, height * scale, 8, SDL_PIXELFORMAT_INDEX8);
-    if (indexed == nullptr) {
+    const Extent size = scaled_extent(Extent{width, height}, scale);
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+    if (scaled == nullptr) {
         error = SDL_GetError();
         return nullptr;
     }
-    return std::make_unique<SurfaceOutput>(window, indexed, width, height, scale);
+    return std::make_unique<SurfaceOutput>(window, scaled, width, height);
 }
 
 }  // namespace jackpot

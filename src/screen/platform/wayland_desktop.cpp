@@ -5,7 +5,8 @@
 //     (SDL sends it only when it changes), so that a tiling compositor treats
 //     it as a fixed-size window and floats it;
 //   - the frame goes to the window's surface in shared-memory buffers of the
-//     program's own (wayland_output.cpp), at the output's scale: SDL has no
+//     program's own (wayland_output.cpp), at the scale SDL has for the
+//     window, whole or fractional: SDL has no
 //     plain-pixel window surface under Wayland, and its accelerated one would
 //     bring OpenGL rendering with it;
 //   - the display lost (the compositor ends, or the connection breaks), which
@@ -59,9 +60,10 @@ public:
         return SDL_WINDOW_ALLOW_HIGHDPI;
     }
 
-    int fit_window(SDL_Window* window, int, int) override { return wayland_scale(window); }
+    // The compositor sets the scale, and SDL counts the window in its units.
+    double fit_window(SDL_Window* window, int, int) override { return wayland_scale(window); }
 
-    std::unique_ptr<FrameOutput> make_output(SDL_Window* window, int width, int height, int scale,
+    std::unique_ptr<FrameOutput> make_output(SDL_Window* window, int width, int height, double,
                                              std::string& error) override {
         // SDL 2.26 loads OpenGL for every Wayland window it makes, and a
         // window without it cannot be made. The frame never goes through
@@ -75,7 +77,7 @@ public:
             return nullptr;
         }
         display_ = info.info.wl.display;
-        return make_wayland_output(window, info.info.wl.display, info.info.wl.surface, width, height, scale, error);
+        return make_wayland_output(window, info.info.wl.display, info.info.wl.surface, width, height, error);
     }
 
     void window_shown(SDL_Window* window) override {

@@ -8,10 +8,20 @@
 // band it had becomes the other buffer's. When both are still held, the rows
 // wait for the next pass.
 //
-// Where the compositor offers viewports, newer SDL (2.32, Debian 13's) sets one
-// on the window's surface with the window's size as its destination and no
-// source rectangle: the whole buffer, at its buffer scale, is then exactly
-// that size, so the viewport shows the buffers as they are.
+// The buffers are the size of the window's drawable, which SDL keeps in device
+// pixels: the window's size in the desktop's units times the scale SDL has for
+// it. SDL knows that scale from the compositor (a fractional scale's
+// preferred scale, where SDL is new enough to ask for one, as Debian 13's 2.32
+// is; else the outputs the surface is on, as Debian 12's 2.26 does), follows
+// the window to outputs of another scale, and sets the surface's viewport
+// where the scale needs one. Only one viewport and one fractional scale may
+// exist for a surface, so the program makes neither and fits SDL's:
+//   - at a whole scale n the buffers have buffer scale n, so that they are the
+//     window's size in surface units, with a viewport (newer SDL sets one of
+//     the window's size with no source) or without;
+//   - at a fractional scale they have buffer scale 1, which SDL has set too,
+//     and SDL's viewport takes the whole of them (2.32, no source) or a source
+//     of the drawable's size (2.26), to the window's size.
 //
 // The program's Wayland objects live on an event queue of their own, so that
 // SDL, which reads the connection and dispatches its own queue on the same
@@ -28,6 +38,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "screen/platform/desktop_scale.h"
 #include "screen/platform/pixel_scaling.h"
 
 namespace jackpot {
@@ -75,7 +86,7 @@ public:
     WaylandOutput(const WaylandOutput&) = delete;
     WaylandOutput& operator=(const WaylandOutput&) = delete;
 
-    bool start(int scale, std::string& error) {
+    bool start(std::string& error) {
         queue_ = wl_display_create_queue(display_);
         auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
         if (queue_ == nullptr || wrapper == nullptr) {
@@ -93,7 +104,7 @@ public:
             error = "the Wayland display offers no shared memory (wl_shm)";
             return false;
         }
-        return make_buffers(scale, error);
+        return make_buffers(drawable_size(), error);
     }
 
     void set_palette(const Palette& palette) override {
@@ -115,11 +126,11 @@ public:
 
     void refresh() override {
         wl_display_dispatch_queue_pending(display_, queue_);
-        const int scale = wayland_scale(window_);
-        if (scale != scale_ && frame_ != nullptr) {
+        const Extent size = drawable_size();
+        if (size != device_ && frame_ != nullptr) {
             std::string error;
             release_buffers();
-            if (!make_buffers(scale, error)) return;
+            if (!make_buffers(size, error)) return;
             show_rows(frame_, 0, height_ - 1);
             return;
         }
@@ -136,10 +147,20 @@ private:
     }
     static void on_global_remove(void*, wl_registry*, std::uint32_t) {}
 
-    bool make_buffers(int scale, std::string& error) {
-        scale_ = scale;
-        const int stride = width_ * scale * 4;
-        const std::size_t buffer_size = static_cast<std::size_t>(stride) * height_ * scale;
+    Extent drawable_size() const {
+        Extent size;
+        SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
+        return Extent{std::max(size.width, width_), std::max(size.height, height_)};
+    }
+
+    bool make_buffers(Extent size, std::string& error) {
+        device_ = size;
+        scaler_ = PixelScaler(width_, height_, size.width, size.height);
+        const bool whole = size.width % width_ == 0 && size.height % height_ == 0 &&
+                           size.width / width_ == size.height / height_;
+        buffer_scale_ = whole ? size.width / width_ : 1;
+        const int stride = size.width * 4;
+        const std::size_t buffer_size = static_cast<std::size_t>(stride) * size.height;
         size_ = buffer_size * buffers_.size();
         const int fd = memfd_create("jackpot-frame", MFD_CLOEXEC);
         if (fd < 0 || ftruncate(fd, static_cast<off_t>(size_)) != 0) {
@@ -157,8 +178,8 @@ private:
         wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(size_));
         for (std::size_t i = 0; i < buffers_.size(); ++i) {
             Buffer& buffer = buffers_[i];
-            buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(i * buffer_size), width_ * scale,
-                                                      height_ * scale, stride, WL_SHM_FORMAT_XRGB8888);
+            buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(i * buffer_size), size.width,
+                                                      size.height, stride, WL_SHM_FORMAT_XRGB8888);
             buffer.pixels = reinterpret_cast<std::uint32_t*>(static_cast<char*>(memory) + i * buffer_size);
             buffer.held = false;
             buffer.stale = Band{0, height_ - 1};
@@ -183,13 +204,16 @@ private:
         if (free == buffers_.end() || frame_ == nullptr) return;
         Buffer& buffer = *free;
         if (!buffer.stale.empty()) {
-            scale_rows(frame_, width_, buffer.stale.first, buffer.stale.last, scale_, colours_, buffer.pixels,
-                       width_ * scale_);
+            scaler_.draw_rows(frame_, buffer.stale.first, buffer.stale.last, colours_, buffer.pixels, device_.width);
             buffer.stale = Band{};
         }
-        wl_surface_set_buffer_scale(surface_, scale_);
+        wl_surface_set_buffer_scale(surface_, buffer_scale_);
         wl_surface_attach(surface_, buffer.buffer, 0, 0);
-        wl_surface_damage(surface_, 0, unshown_.first, width_, unshown_.last - unshown_.first + 1);
+        // In surface units, a frame row each; at a fractional scale the rows
+        // on either side share a device row with the band.
+        const int first = std::max(unshown_.first - 1, 0);
+        const int last = std::min(unshown_.last + 1, height_ - 1);
+        wl_surface_damage(surface_, 0, first, width_, last - first + 1);
         wl_surface_commit(surface_);
         buffer.held = true;
         unshown_ = Band{};
@@ -201,7 +225,9 @@ private:
     wl_surface* surface_;
     int width_;
     int height_;
-    int scale_ = 1;
+    Extent device_;  // the buffers' size
+    int buffer_scale_ = 1;
+    PixelScaler scaler_{1, 1, 1, 1};
     wl_event_queue* queue_ = nullptr;
     wl_shm* shm_ = nullptr;
     void* memory_ = nullptr;
@@ -214,20 +240,20 @@ private:
 
 }  // namespace
 
-int wayland_scale(SDL_Window* window) {
+double wayland_scale(SDL_Window* window) {
     int width = 0;
     int height = 0;
     int pixels_across = 0;
     int pixels_down = 0;
     SDL_GetWindowSize(window, &width, &height);
     SDL_GetWindowSizeInPixels(window, &pixels_across, &pixels_down);
-    return width > 0 ? std::max(1, pixels_across / width) : 1;
+    return width > 0 ? std::max(1.0, static_cast<double>(pixels_across) / width) : 1.0;
 }
 
 std::unique_ptr<FrameOutput> make_wayland_output(SDL_Window* window, wl_display* display, wl_surface* surface,
-                                                 int width, int height, int scale, std::string& error) {
+                                                 int width, int height, std::string& error) {
     auto output = std::make_unique<WaylandOutput>(window, display, surface, width, height);
-    if (!output->start(scale, error)) return nullptr;
+    if (!output->start(error)) return nullptr;
     return output;
 }
 

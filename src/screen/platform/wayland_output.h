@@ -1,5 +1,5 @@
 // The frame on a Wayland surface: shared-memory buffers of the program's own,
-// at the scale of the output the window is on.
+// at the scale SDL has for the window.
 #pragma once
 
 #include <memory>
@@ -13,14 +13,14 @@ struct wl_surface;
 
 namespace jackpot {
 
-// The whole scale of the output SDL has the window on (its drawable over its
-// size), at least 1.
-int wayland_scale(SDL_Window* window);
+// The scale SDL has for the window (its drawable's width over its own), at
+// least 1.
+double wayland_scale(SDL_Window* window);
 
-// An output that draws the frame into buffers of width × scale by height ×
-// scale pixels and hands them to `surface` at buffer scale `scale`. Null, with
-// the cause in error, when no buffer can be had.
+// An output that draws the frame into buffers of the window's drawable size,
+// in device pixels, and hands them to `surface`. Null, with the cause in
+// error, when no buffer can be had.
 std::unique_ptr<FrameOutput> make_wayland_output(SDL_Window* window, wl_display* display, wl_surface* surface,
-                                                 int width, int height, int scale, std::string& error);
+                                                 int width, int height, std::string& error);
 
 }  // namespace jackpot

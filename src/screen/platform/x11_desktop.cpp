@@ -1,5 +1,6 @@
 // X11: the desktop's scale (its resource database's Xft.dpi, which desktops set
-// when the user picks 200 %), the window's class (which the desktop entry
+// when the user picks a scale: 144 at 150 %, 192 at 200 %), lowered where the
+// window with its frame would not fit the work area; the window's class (which the desktop entry
 // names), the Motif hints that ask a window manager for a fixed frame, both
 // sizes of the icon, and the refusal of a full-screen state that the window
 // manager offers on its own.
@@ -26,7 +27,7 @@
 
 #include "base/failure.h"
 #include "screen/platform/linux_desktops.h"
-#include "screen/platform/pixel_scaling.h"
+#include "screen/platform/desktop_scale.h"
 #include "screen/platform/program_icon.h"
 
 #ifndef JACKPOT_WINDOW_CLASS
@@ -125,15 +126,15 @@ bool is_full_screen(const X11Window& x, Atom state, Atom full_screen) {
 // The desktop's scale: its Xft.dpi, as the resource database on the display
 // says it (desktops set it when the user picks a scale), read by Xlib's own
 // rules; 1 without one.
-int desktop_scale(Display* display) {
+double desktop_scale(Display* display) {
     const char* resources = XResourceManagerString(display);
-    if (resources == nullptr) return 1;
+    if (resources == nullptr) return 1.0;
     XrmInitialize();
     const XrmDatabase database = XrmGetStringDatabase(resources);
-    if (database == nullptr) return 1;
+    if (database == nullptr) return 1.0;
     char* type = nullptr;
     XrmValue value{};
-    int scale = 1;
+    double scale = 1.0;
     if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True && value.addr != nullptr) {
         scale = scale_for_dpi(std::string_view(value.addr, value.size > 0 ? value.size - 1 : 0));
     }
@@ -141,15 +142,59 @@ int desktop_scale(Display* display) {
     return scale;
 }
 
+// The frame the window manager gives the window, both sides together, asked
+// for before the window is mapped (_NET_REQUEST_FRAME_EXTENTS) and awaited a
+// short while; none where the window manager does not say.
+Extent frame_extents(const X11Window& x) {
+    const Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = x.window;
+    request.xclient.message_type = XInternAtom(x.display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(x.display);
+    constexpr int tries = 25;
+    constexpr Uint32 pause_ms = 10;
+    for (int i = 0; i < tries; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x.display, x.window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                               &remaining, &data) == Success &&
+            data != nullptr) {
+            Extent frame{};
+            if (type == XA_CARDINAL && format == 32 && count == 4) {
+                const auto* sides = reinterpret_cast<const unsigned long*>(data);  // left, right, top, bottom
+                frame = Extent{static_cast<int>(sides[0] + sides[1]), static_cast<int>(sides[2] + sides[3])};
+            }
+            XFree(data);
+            return frame;
+        }
+        SDL_Delay(pause_ms);
+    }
+    return Extent{};
+}
+
 class X11Desktop final : public Desktop {
 public:
-    int fit_window(SDL_Window* window, int width, int height) override {
+    double fit_window(SDL_Window* window, int width, int height) override {
         const std::optional<X11Window> x = x11_window_of(window);
-        const int scale = x ? desktop_scale(x->display) : 1;
-        if (scale != 1) {
-            SDL_SetWindowSize(window, width * scale, height * scale);
-            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
+        if (!x) return 1.0;
+        const double wanted = desktop_scale(x->display);
+        if (wanted == 1.0) return 1.0;
+        SDL_Rect usable{};
+        const Extent work_area = SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0
+                                     ? Extent{usable.w, usable.h}
+                                     : Extent{};
+        const Extent frame{width, height};
+        const double scale = fit_scale(wanted, frame, frame_extents(*x), work_area);
+        const Extent size = scaled_extent(frame, scale);
+        SDL_SetWindowSize(window, size.width, size.height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         return scale;
     }
 
