@@ -197,8 +197,48 @@ TEST_F(WaylandAt200PercentTest, AttachesBuffersOf1280By960AtBufferScale2) {
         log,
         std::regex(R"(wl_shm_pool[@#]\d+\.create_buffer\(new id wl_buffer[@#]\d+, \d+, 1280, 960, 5120, \d+\))")))
         << "no buffer of 1280 by 960 pixels was made";
-    EXPECT_FALSE(std::regex_search(log, std::regex(R"(create_buffer\(new id wl_buffer@\d+, \d+, 640, 480,)")))
+    EXPECT_FALSE(std::regex_search(log, std::regex(R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, 640, 480,)")))
         << "a buffer of 640 by 480 pixels was made";
+}
+
+// The window moves from an output at scale 1 to one at scale 2 while the
+// program waits at the choice prompt, as a person drags it to another
+// monitor: it keeps its size in the compositor's units, is drawn anew in
+// buffers of twice as many pixels each way, and reads and answers keys as
+// before.
+class WaylandOutputChangeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app.wait_for_window()); }
+
+    std::unique_ptr<WaylandTestDesktop> desktop = WaylandTestDesktop::start_private({1280, 1024, 1});
+    JackpotApp app{*desktop, {{"WAYLAND_DEBUG", "client"}}};
+};
+
+TEST_F(WaylandOutputChangeTest, AWindowMovedToAnOutputAtScale2IsDrawnAnewAtThatScale) {
+    ASSERT_TRUE(wait_for_choice_screen(app));
+    desktop->command("create_output");
+    desktop->command("output HEADLESS-2 resolution 2560x2048 position 1280 0 scale 2");
+    const auto before = desktop->window_of(app.pid());
+    ASSERT_TRUE(before);
+    const std::string window_id = "[con_id=" + std::to_string(before->id) + "] ";
+    desktop->command(window_id + "move container to output HEADLESS-2");
+    // The keyboard goes with it, as it would with the person who dragged it.
+    desktop->command(window_id + "focus");
+    app.read_at_scale(2);
+    EXPECT_TRUE(wait_for_choice_screen(app));
+    EXPECT_TRUE(drawn_in_squares(app, 1280, 960, 2));
+    const auto window = desktop->window_of(app.pid());
+    ASSERT_TRUE(window);
+    EXPECT_GE(window->content.x, 1280) << "the window is not on the second output";
+    EXPECT_EQ(window->content.width, 640);
+    EXPECT_EQ(window->content.height, 480);
+    const std::string log = app.stderr_text();
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex(R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, 640, 480, 2560, \d+\)[^]*)"
+                        R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, 1280, 960, 5120, \d+\))")))
+        << "no buffers of 640 by 480 pixels followed by buffers of 1280 by 960";
+    app.type("abc\n");
+    EXPECT_TRUE(app.wait_for(choice_asked_again("abc")));
 }
 
 }  // namespace
