@@ -116,6 +116,11 @@ JackpotApp::JackpotApp(WaylandTestDesktop& desktop, const EnvironmentChanges& ch
     start(built_program(), environment);
 }
 
+JackpotApp::JackpotApp(const WindowMaker& make_window, const EnvironmentChanges& environment) {
+    window_ = make_window(scratch_.path());
+    start(built_program(), environment);
+}
+
 JackpotApp::JackpotApp(const EnvironmentChanges& environment) { start(built_program(), environment); }
 
 JackpotApp::~JackpotApp() {

@@ -68,6 +68,11 @@ public:
     // its environment changed further by `changes` (e.g. WAYLAND_DEBUG).
     explicit JackpotApp(WaylandTestDesktop& desktop, const EnvironmentChanges& changes = {});
     // Starts the program with the test process's environment changed by
+    // `environment`, on another desktop whose window `make_window` makes (its
+    // tools leaving their output in the folder it is given).
+    using WindowMaker = std::function<std::unique_ptr<ProgramWindow>(const std::string& output_directory)>;
+    JackpotApp(const WindowMaker& make_window, const EnvironmentChanges& environment);
+    // Starts the program with the test process's environment changed by
     // `environment`, not on the test desktop (e.g. without a display). The
     // window operations are not available.
     explicit JackpotApp(const EnvironmentChanges& environment);
