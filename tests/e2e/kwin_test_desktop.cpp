@@ -7,6 +7,11 @@
 // mode, before the desktop is taken to be ready. Each step waits at most a few
 // seconds and names what it waited for when it gives up.
 //
+// KWin draws the windows' title bars with the Breeze decorations: without a
+// decoration of its own it asks every window to draw its own, which SDL 2.32
+// then does through libdecor, and without libdecor's plugins SDL_ShowWindow
+// never returns.
+//
 // KWin's scripts report what they find with print(), which KWin writes on its
 // stderr as "js: " and the text; each script's lines carry a tag of its own.
 #include "kwin_test_desktop.h"
