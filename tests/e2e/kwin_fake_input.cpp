@@ -1,16 +1,14 @@
-// The fake-input connection to KWin in the Wayland wire format: every message
-// is the object's id, then its size in bytes (16 high bits) and opcode (16 low
-// bits), then its arguments in 32-bit words of the host's order; a string is
-// its length with the closing NUL, then its bytes padded to a whole word. The
-// only events read are the display's errors, the registry's globals and the
-// sync callbacks' answers; the rest are passed over by their size.
+// The fake-input connection to KWin through libwayland-client, with the
+// requests of the fake input from the code wayland-scanner writes from its
+// description. libwayland reads and writes the socket; the waits on it are
+// bounded here by polling its descriptor, so that a compositor that stops
+// answering fails the test instead of hanging it.
 #include "kwin_fake_input.h"
 
+#include <fake-input-client-protocol.h>
 #include <linux/input-event-codes.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <wayland-client.h>
 
 #include <cctype>
 #include <cerrno>
@@ -25,39 +23,23 @@ namespace jackpot::e2e {
 
 namespace {
 
-constexpr std::uint32_t display_id = 1;
-// Requests and events by their opcodes in the protocols' XML files.
-constexpr std::uint16_t display_sync = 0;
-constexpr std::uint16_t display_get_registry = 1;
-constexpr std::uint16_t display_error_event = 0;
-constexpr std::uint16_t registry_bind = 0;
-constexpr std::uint16_t registry_global_event = 0;
-constexpr std::uint16_t callback_done_event = 0;
-constexpr std::uint16_t fake_input_authenticate = 0;
-constexpr std::uint16_t fake_input_keyboard_key = 10;
 // keyboard_key came with version 4 of the fake input.
 constexpr std::uint32_t fake_input_keys_version = 4;
-constexpr char fake_input_interface[] = "org_kde_kwin_fake_input";
 
 std::string errno_text() { return std::strerror(errno); }
 
-void append_string(std::vector<std::uint32_t>& words, const std::string& text) {
-    const std::size_t length = text.size() + 1;
-    words.push_back(static_cast<std::uint32_t>(length));
-    std::vector<std::uint32_t> padded((length + 3) / 4, 0);
-    std::memcpy(padded.data(), text.c_str(), length);
-    words.insert(words.end(), padded.begin(), padded.end());
-}
-
-// Reads the string argument at `at` in `words`, moving `at` past it.
-std::string read_string(const std::vector<std::uint32_t>& words, std::size_t& at) {
-    if (at >= words.size()) return {};
-    const std::size_t length = words[at++];
-    const std::size_t padded_words = (length + 3) / 4;
-    if (length == 0 || at + padded_words > words.size()) return {};
-    std::string text(reinterpret_cast<const char*>(&words[at]), length - 1);
-    at += padded_words;
-    return text;
+// Why the connection failed, after `what` went wrong: the protocol error the
+// compositor sent, the system's error that ended the connection, or errno.
+std::runtime_error failure(wl_display* display, const std::string& what) {
+    const int error = wl_display_get_error(display);
+    if (error == EPROTO) {
+        const wl_interface* interface = nullptr;
+        std::uint32_t object = 0;
+        const std::uint32_t code = wl_display_get_protocol_error(display, &interface, &object);
+        return std::runtime_error(what + ": the compositor reported protocol error " + std::to_string(code) + " on " +
+                                  (interface ? interface->name : "an unknown object") + "@" + std::to_string(object));
+    }
+    return std::runtime_error(what + ": " + std::strerror(error != 0 ? error : errno));
 }
 
 // The keys of a US keyboard's main block by the character they type without
@@ -172,132 +154,111 @@ std::vector<FakeKey> fake_keys_for_names(const std::string& keys, bool press, bo
     return strokes;
 }
 
-FakeKeyboard::FakeKeyboard(const std::string& socket_path, std::chrono::milliseconds timeout) : timeout_(timeout) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socket_path.size() >= sizeof(address.sun_path)) {
-        throw std::runtime_error("the Wayland socket's path is too long: " + socket_path);
-    }
-    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
-    socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket_ < 0) throw std::runtime_error("cannot make a socket: " + errno_text());
-    if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        const std::string why = errno_text();
-        ::close(socket_);
-        throw std::runtime_error("cannot connect to the Wayland socket " + socket_path + ": " + why);
-    }
-    try {
-        registry_ = next_id_++;
-        write_message(display_id, display_get_registry, {registry_});
-        round_trip();
-        const auto found = globals_.find(fake_input_interface);
-        if (found == globals_.end()) {
-            throw std::runtime_error(std::string("the compositor offers no ") + fake_input_interface +
-                                     " (KWin offers it to every client only with "
-                                     "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)");
-        }
-        const auto [name, version] = found->second;
-        if (version < fake_input_keys_version) {
-            throw std::runtime_error(std::string("the compositor's ") + fake_input_interface + " is version " +
-                                     std::to_string(version) + ", without keys (version " +
-                                     std::to_string(fake_input_keys_version) + ")");
-        }
-        fake_input_ = next_id_++;
-        std::vector<std::uint32_t> bind{name};
-        append_string(bind, fake_input_interface);
-        bind.push_back(fake_input_keys_version);
-        bind.push_back(fake_input_);
-        write_message(registry_, registry_bind, bind);
-        std::vector<std::uint32_t> authenticate;
-        append_string(authenticate, "jackpot end-to-end tests");
-        append_string(authenticate, "typing at the program under test");
-        write_message(fake_input_, fake_input_authenticate, authenticate);
-        round_trip();
-    } catch (...) {
-        ::close(socket_);
-        throw;
-    }
+void FakeKeyboard::Release::operator()(wl_display* display) const { wl_display_disconnect(display); }
+void FakeKeyboard::Release::operator()(wl_registry* registry) const { wl_registry_destroy(registry); }
+void FakeKeyboard::Release::operator()(wl_callback* callback) const { wl_callback_destroy(callback); }
+void FakeKeyboard::Release::operator()(org_kde_kwin_fake_input* fake_input) const {
+    org_kde_kwin_fake_input_destroy(fake_input);
 }
 
-FakeKeyboard::~FakeKeyboard() { ::close(socket_); }
+FakeKeyboard::FakeKeyboard(const std::string& socket_path, std::chrono::milliseconds timeout) : timeout_(timeout) {
+    // libwayland takes an absolute path as the socket itself, and any other
+    // name as one in XDG_RUNTIME_DIR. (WAYLAND_SOCKET, a connection a
+    // compositor hands the programs it starts, would come first; the tests
+    // are started by no compositor.)
+    display_.reset(wl_display_connect(socket_path.c_str()));
+    if (!display_) {
+        throw std::runtime_error("cannot connect to the Wayland socket " + socket_path + ": " + errno_text());
+    }
 
-void FakeKeyboard::send(const std::vector<FakeKey>& keys) {
-    for (const FakeKey& key : keys)
-        write_message(fake_input_, fake_input_keyboard_key, {key.code, key.pressed ? 1u : 0u});
+    // The registry announces every global; only the fake input is kept.
+    static const wl_registry_listener registry_listener = {
+        .global =
+            [](void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version) {
+                if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0)
+                    *static_cast<Global*>(data) = {true, name, version};
+            },
+        .global_remove = [](void*, wl_registry*, std::uint32_t) {},
+    };
+    registry_.reset(wl_display_get_registry(display_.get()));
+    if (!registry_) throw failure(display_.get(), "cannot ask the compositor for its globals");
+    wl_registry_add_listener(registry_.get(), &registry_listener, &fake_input_global_);
+    round_trip();
+    if (!fake_input_global_.announced) {
+        throw std::runtime_error(std::string("the compositor offers no ") + org_kde_kwin_fake_input_interface.name +
+                                 " (KWin offers it to every client only with "
+                                 "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)");
+    }
+    if (fake_input_global_.version < fake_input_keys_version) {
+        throw std::runtime_error(std::string("the compositor's ") + org_kde_kwin_fake_input_interface.name +
+                                 " is version " + std::to_string(fake_input_global_.version) +
+                                 ", without keys (version " + std::to_string(fake_input_keys_version) + ")");
+    }
+    fake_input_.reset(static_cast<org_kde_kwin_fake_input*>(wl_registry_bind(
+        registry_.get(), fake_input_global_.name, &org_kde_kwin_fake_input_interface, fake_input_keys_version)));
+    if (!fake_input_) throw failure(display_.get(), "cannot bind the compositor's fake input");
+    org_kde_kwin_fake_input_authenticate(fake_input_.get(), "jackpot end-to-end tests",
+                                         "typing at the program under test");
     round_trip();
 }
 
-void FakeKeyboard::write_message(std::uint32_t object, std::uint16_t opcode,
-                                 const std::vector<std::uint32_t>& arguments) {
-    std::vector<std::uint32_t> message{object, 0};
-    message.insert(message.end(), arguments.begin(), arguments.end());
-    const std::size_t size = message.size() * sizeof(std::uint32_t);
-    message[1] = static_cast<std::uint32_t>(size << 16) | opcode;
-    const auto* bytes = reinterpret_cast<const char*>(message.data());
-    for (std::size_t sent = 0; sent < size;) {
-        const ssize_t written = ::send(socket_, bytes + sent, size - sent, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) throw std::runtime_error("the compositor's socket took no more: " + errno_text());
-        sent += static_cast<std::size_t>(written);
+FakeKeyboard::~FakeKeyboard() = default;
+
+void FakeKeyboard::send(const std::vector<FakeKey>& keys) {
+    for (const FakeKey& key : keys) {
+        org_kde_kwin_fake_input_keyboard_key(fake_input_.get(), key.code,
+                                             key.pressed ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                                         : WL_KEYBOARD_KEY_STATE_RELEASED);
     }
+    round_trip();
 }
 
 // A sync request, answered once the compositor has handled every request
-// before it; the events before the answer are read on the way.
+// before it. What libwayland has read is dispatched; then the requests are
+// flushed and the socket polled until the compositor writes, for no longer
+// than the timeout, before libwayland reads it. (wl_display_roundtrip would
+// do the same, but wait without end.)
 void FakeKeyboard::round_trip() {
-    const std::uint32_t callback = next_id_++;
-    write_message(display_id, display_sync, {callback});
     bool done = false;
+    static const wl_callback_listener callback_listener = {
+        .done = [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; },
+    };
+    const std::unique_ptr<wl_callback, Release> callback(wl_display_sync(display_.get()));
+    if (!callback) throw failure(display_.get(), "cannot send the compositor a sync request");
+    wl_callback_add_listener(callback.get(), &callback_listener, &done);
+    wl_display* const display = display_.get();
     const testing::Deadline deadline(timeout_);
-    while (!done) {
-        pollfd readable{socket_, POLLIN, 0};
-        const int ready = ::poll(&readable, 1, static_cast<int>(deadline.left().count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) throw std::runtime_error("cannot wait for the compositor: " + errno_text());
-        if (ready == 0) {
+    for (;;) {
+        // What has been read is handled first: prepare_read looks only at
+        // the queue of the other objects' events, not at the display's own,
+        // which brings the protocol errors.
+        if (wl_display_dispatch_pending(display) < 0) throw failure(display, "cannot handle the compositor's events");
+        if (done) return;
+        if (wl_display_prepare_read(display) != 0) continue;
+        // Between prepare_read and read_events (or cancel_read) libwayland
+        // holds the queue for this thread; every way out ends that hold.
+        const bool flushed = wl_display_flush(display) >= 0;
+        if (!flushed && errno != EAGAIN) {
+            wl_display_cancel_read(display);
+            throw failure(display, "cannot send the compositor the requests");
+        }
+        // With requests left over from a full socket, the wait also ends
+        // when it takes more.
+        pollfd connection{wl_display_get_fd(display), static_cast<short>(POLLIN | (flushed ? 0 : POLLOUT)), 0};
+        const int ready = ::poll(&connection, 1, static_cast<int>(deadline.left().count()));
+        if (ready <= 0) {
+            wl_display_cancel_read(display);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready < 0) throw std::runtime_error("cannot wait for the compositor: " + errno_text());
             throw std::runtime_error("the compositor did not answer within " + std::to_string(timeout_.count()) +
                                      " ms");
         }
-        unsigned char buffer[4096];
-        const ssize_t got = ::recv(socket_, buffer, sizeof(buffer), 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw std::runtime_error("cannot read from the compositor: " + errno_text());
-        if (got == 0) throw std::runtime_error("the compositor closed the connection");
-        unread_.insert(unread_.end(), buffer, buffer + got);
-        read_events(callback, done);
-    }
-}
-
-// Handles the whole events in what has been read, keeping a part of one for
-// the next read.
-void FakeKeyboard::read_events(std::uint32_t callback, bool& done) {
-    std::size_t at = 0;
-    while (unread_.size() - at >= 8) {
-        std::uint32_t header[2];
-        std::memcpy(header, &unread_[at], sizeof(header));
-        const std::size_t size = header[1] >> 16;
-        const auto opcode = static_cast<std::uint16_t>(header[1] & 0xFFFF);
-        if (size < 8 || size % 4 != 0)
-            throw std::runtime_error("the compositor sent a message of " + std::to_string(size) + " bytes");
-        if (unread_.size() - at < size) break;
-        std::vector<std::uint32_t> arguments((size - 8) / 4);
-        std::memcpy(arguments.data(), &unread_[at + 8], size - 8);
-        at += size;
-        std::size_t read = 0;
-        if (header[0] == display_id && opcode == display_error_event && arguments.size() >= 2) {
-            read = 2;
-            const std::string message = read_string(arguments, read);
-            throw std::runtime_error("the compositor reported protocol error " + std::to_string(arguments[1]) +
-                                     " on object " + std::to_string(arguments[0]) + ": " + message);
+        if ((connection.revents & ~POLLOUT) == 0) {
+            wl_display_cancel_read(display);
+            continue;
         }
-        if (header[0] == registry_ && opcode == registry_global_event && !arguments.empty()) {
-            read = 1;
-            const std::string interface = read_string(arguments, read);
-            if (read < arguments.size()) globals_[interface] = {arguments[0], arguments[read]};
-        }
-        if (header[0] == callback && opcode == callback_done_event) done = true;
+        if (wl_display_read_events(display) < 0) throw failure(display, "cannot read from the compositor");
     }
-    unread_.erase(unread_.begin(), unread_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 }  // namespace jackpot::e2e

@@ -3,7 +3,8 @@
 // KWIN_WAYLAND_NO_PERMISSION_CHECKS=1. KWin has no virtual-keyboard protocol
 // of the kind wtype speaks, and Debian has no tool for this one, so the tests
 // speak it themselves over a connection of their own to the compositor's
-// socket, in the Wayland wire format: the registry's globals, the fake input
+// socket, through libwayland-client and the code wayland-scanner writes from
+// the protocol's description in Plasma's protocol package: the fake input
 // bound and authenticated, key presses and releases by their evdev codes
 // (read through KWin's own keymap, US English unless configured otherwise),
 // and a sync after them whose answer says that KWin has handled them.
@@ -11,10 +12,15 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+// libwayland-client's objects, known to the callers only by name.
+struct wl_display;
+struct wl_registry;
+struct wl_callback;
+struct org_kde_kwin_fake_input;
 
 namespace jackpot::e2e {
 
@@ -60,19 +66,30 @@ public:
     void send(const std::vector<FakeKey>& keys);
 
 private:
-    void write_message(std::uint32_t object, std::uint16_t opcode, const std::vector<std::uint32_t>& arguments);
-    void round_trip();
-    void read_events(std::uint32_t callback, bool& done);
+    // Destroys each libwayland object in its own way.
+    struct Release {
+        void operator()(wl_display* display) const;
+        void operator()(wl_registry* registry) const;
+        void operator()(wl_callback* callback) const;
+        void operator()(org_kde_kwin_fake_input* fake_input) const;
+    };
+    // The fake input's global: its name (the number to bind it by) and
+    // version, once the registry has announced it.
+    struct Global {
+        bool announced = false;
+        std::uint32_t name = 0;
+        std::uint32_t version = 0;
+    };
 
-    int socket_ = -1;
+    void round_trip();
+
     std::chrono::milliseconds timeout_;
-    std::uint32_t next_id_ = 2;  // 1 is the display
-    std::uint32_t registry_ = 0;
-    std::uint32_t fake_input_ = 0;
-    // The registry's globals: each interface's name (the number to bind it
-    // by) and version.
-    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> globals_;
-    std::vector<unsigned char> unread_;  // the start of an event not read whole yet
+    // Declared before the objects of the connection and the registry that
+    // writes into it, so that it outlives them.
+    Global fake_input_global_;
+    std::unique_ptr<wl_display, Release> display_;
+    std::unique_ptr<wl_registry, Release> registry_;
+    std::unique_ptr<org_kde_kwin_fake_input, Release> fake_input_;
 };
 
 }  // namespace jackpot::e2e
