@@ -46,14 +46,24 @@ struct SdlPlatform::State {
     const std::uint8_t* frame = nullptr;  // the screen's, once it has shown rows
     SdlBeep beep;
 
-    // Lets the window of one driver go, and the driver with it.
-    void drop_window() {
+    // Lets the window go, with what belongs to it, and gives the screen saver
+    // back as it was.
+    void let_window_go() {
         output.reset();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        window = nullptr;
+        if (window != nullptr) {
+            if (screen_saver_was_enabled) SDL_EnableScreenSaver();
+            screen_saver_was_enabled = false;
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
         desktop.reset();
         if (cursor != nullptr) SDL_FreeCursor(cursor);
         cursor = nullptr;
+    }
+
+    // Lets the window of one driver go, and the driver with it.
+    void drop_window() {
+        let_window_go();
         SDL_VideoQuit();
     }
 };
@@ -225,17 +235,7 @@ void SdlPlatform::held_keys(std::array<bool, platform_key_count>& held) {
 void SdlPlatform::close_window() {
     State& s = *state_;
     s.beep.close();
-    s.output.reset();
-    if (s.window != nullptr) {
-        if (s.screen_saver_was_enabled) SDL_EnableScreenSaver();
-        SDL_DestroyWindow(s.window);
-        s.window = nullptr;
-    }
-    s.desktop.reset();
-    if (s.cursor != nullptr) {
-        SDL_FreeCursor(s.cursor);
-        s.cursor = nullptr;
-    }
+    s.let_window_go();
     if (s.sdl_started) {
         SDL_Quit();
         s.sdl_started = false;
