@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -33,7 +35,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "json.h"
 #include "kwin_fake_input.h"
 #include "shared_desktop.h"
 #include "support/bounded_wait.h"
@@ -79,9 +80,11 @@ std::string js_string(const std::string& text) {
 constexpr char window_list_js[] =
     "const windows = workspace.windowList !== undefined ? workspace.windowList() : workspace.clientList();\n";
 
-KwinArea area(const JsonValue& value) {
-    return KwinArea{value["x"].number_or(0), value["y"].number_or(0), value["width"].number_or(0),
-                    value["height"].number_or(0)};
+using Json = nlohmann::json;
+
+KwinArea area(const Json& value) {
+    return KwinArea{value.value("x", 0.0), value.value("y", 0.0), value.value("width", 0.0),
+                    value.value("height", 0.0)};
 }
 
 // Reads an unsigned member of gdbus's printout of a dictionary:
@@ -323,27 +326,28 @@ void KwinTestDesktop::set_output_scale() {
     std::string seen = "no output";
     std::string name;
     const auto as_asked = [&] {
-        const JsonValue screens = parse_json(run_tool({"kscreen-doctor", "-j"}, tools, scratch_.path(), tool_wait));
-        const auto& outputs = screens["outputs"].items();
+        const Json screens = Json::parse(run_tool({"kscreen-doctor", "-j"}, tools, scratch_.path(), tool_wait));
+        const Json outputs = screens.value("outputs", Json::array());
         if (outputs.size() != 1) {
             seen = std::to_string(outputs.size()) + " outputs";
             return false;
         }
-        const JsonValue& output = outputs.front();
-        name = output["name"].string_or("");
-        const double scale = output["scale"].number_or(0);
-        const std::string mode_id = output["currentModeId"].string_or("");
+        const Json& output = outputs.front();
+        name = output.value("name", "");
+        const double scale = output.value("scale", 0.0);
+        const std::string mode_id = output.value("currentModeId", "");
+        const bool enabled = output.value("enabled", false);
         int width = 0;
         int height = 0;
-        for (const JsonValue& mode : output["modes"].items()) {
-            if (mode["id"].string_or("") != mode_id) continue;
-            width = static_cast<int>(mode["size"]["width"].number_or(0));
-            height = static_cast<int>(mode["size"]["height"].number_or(0));
+        for (const Json& mode : output.value("modes", Json::array())) {
+            if (mode.value("id", "") != mode_id) continue;
+            const Json size = mode.value("size", Json::object());
+            width = size.value("width", 0);
+            height = size.value("height", 0);
         }
         seen = name + " of " + std::to_string(width) + "x" + std::to_string(height) + " at scale " + decimal(scale) +
-               (output["enabled"].bool_or(false) ? "" : ", disabled");
-        return output["enabled"].bool_or(false) && scale == output_.scale && width == output_.width &&
-               height == output_.height;
+               (enabled ? "" : ", disabled");
+        return enabled && scale == output_.scale && width == output_.width && height == output_.height;
     };
     if (as_asked()) return;
     if (!name.empty()) {
@@ -422,7 +426,7 @@ std::string KwinTestDesktop::run_script(const std::string& body) {
 }
 
 std::optional<KwinWindow> KwinTestDesktop::window_of(pid_t pid) {
-    const JsonValue found = parse_json(run_script(
+    const Json found = Json::parse(run_script(
         std::string(window_list_js) +
         "const active = workspace.activeWindow !== undefined ? workspace.activeWindow : workspace.activeClient;\n"
         "const found = [];\n"
@@ -440,16 +444,15 @@ std::optional<KwinWindow> KwinTestDesktop::window_of(pid_t pid) {
         "                client: {x: client.x, y: client.y, width: client.width, height: client.height}});\n"
         "}\n"
         "report(found);\n"));
-    const auto& windows = found.items();
-    if (windows.empty()) return std::nullopt;
-    const JsonValue& first = windows.front();
+    if (!found.is_array() || found.empty()) return std::nullopt;
+    const Json& first = found.front();
     KwinWindow window;
-    window.id = first["id"].string_or("");
-    window.app_id = first["appId"].string_or("");
-    window.caption = first["caption"].string_or("");
-    window.frame = area(first["frame"]);
-    window.client = area(first["client"]);
-    window.active = first["active"].bool_or(false);
+    window.id = first.value("id", "");
+    window.app_id = first.value("appId", "");
+    window.caption = first.value("caption", "");
+    window.frame = area(first.value("frame", Json::object()));
+    window.client = area(first.value("client", Json::object()));
+    window.active = first.value("active", false);
     return window;
 }
 

@@ -1,111 +1,128 @@
-// PNG files of the window's pixels, written and read with zlib (compress2 and
-// uncompress for the image data, crc32 for the chunks' check values).
+// PNG files of the window's pixels, written and read with libpng: written
+// through its low-level interface, which lets the harness fix every choice
+// that shapes the bytes, and read through its simplified one, which turns any
+// PNG file into 8-bit RGB.
 #include "png_file.h"
 
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <csetjmp>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <stdexcept>
-#include <string_view>
 
 namespace jackpot::e2e {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-constexpr std::uint8_t palette_colour_type = 3;
-constexpr std::uint8_t rgb_colour_type = 2;
 constexpr std::size_t most_palette_colours = 256;
 // The largest width or height read: far beyond any window, and small enough
 // that a damaged size cannot ask for gigabytes.
 constexpr std::uint32_t largest_side = 1u << 14;
 
-enum Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
+// What libpng said when it gave up writing. libpng reports an error by a
+// longjmp to the setjmp in write_through_libpng, so the message is kept in
+// plain memory.
+struct WriteFailure {
+    std::array<char, 256> message{};
+};
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+[[noreturn]] void on_write_error(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<WriteFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message.data(), failure->message.size(), "%s", message);
+    png_longjmp(png, 1);
 }
 
-std::uint32_t get_u32(const std::uint8_t* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           std::uint32_t{bytes[3]};
-}
+// libpng's warnings (none come of these settings) are not printed.
+void on_write_warning(png_structp, png_const_charp) {}
 
-std::uint32_t crc_of(const std::uint8_t* bytes, std::size_t length) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes lengths as uInt; a chunk is far shorter than that.
-    crc = crc32(crc, bytes, static_cast<uInt>(length));
-    return static_cast<std::uint32_t>(crc);
-}
-
-// A chunk: its length, its type and data, and the CRC of type and data.
-void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, const std::vector<std::uint8_t>& data) {
-    put_u32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t checked_from = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    put_u32(out, crc_of(out.data() + checked_from, out.size() - checked_from));
-}
-
-std::vector<std::uint8_t> deflated(const std::vector<std::uint8_t>& raw) {
-    uLongf length = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> out(length);
-    if (compress2(out.data(), &length, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
-        throw std::runtime_error("zlib could not compress the picture");
+// Appends libpng's output to the std::vector<std::uint8_t> it was given.
+void append_bytes(png_structp png, png_bytep data, std::size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bool appended = true;
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        appended = false;
     }
-    out.resize(length);
-    return out;
+    // Outside the handler: png_error does not return.
+    if (!appended) png_error(png, "no memory for the file's bytes");
 }
 
-std::uint8_t paeth_predictor(int left, int above, int upper_left) {
-    const int estimate = left + above - upper_left;
-    const int to_left = std::abs(estimate - left);
-    const int to_above = std::abs(estimate - above);
-    const int to_upper_left = std::abs(estimate - upper_left);
-    if (to_left <= to_above && to_left <= to_upper_left) return static_cast<std::uint8_t>(left);
-    if (to_above <= to_upper_left) return static_cast<std::uint8_t>(above);
-    return static_cast<std::uint8_t>(upper_left);
-}
+void no_flush(png_structp) {}
 
-// Undoes the row filters in place: `data` holds each row as its filter type
-// and `row_bytes` bytes; `step` is the bytes of a pixel (at least 1).
-void unfilter(std::vector<std::uint8_t>& data, std::size_t rows, std::size_t row_bytes, std::size_t step) {
-    const std::size_t stride = row_bytes + 1;
-    for (std::size_t y = 0; y < rows; ++y) {
-        std::uint8_t* row = data.data() + y * stride;
-        const std::uint8_t filter = row[0];
-        std::uint8_t* pixels = row + 1;
-        const std::uint8_t* above = y > 0 ? data.data() + (y - 1) * stride + 1 : nullptr;
-        for (std::size_t x = 0; x < row_bytes; ++x) {
-            const int a = x >= step ? pixels[x - step] : 0;
-            const int b = above ? above[x] : 0;
-            const int c = above && x >= step ? above[x - step] : 0;
-            switch (filter) {
-            case none:
-                break;
-            case sub:
-                pixels[x] = static_cast<std::uint8_t>(pixels[x] + a);
-                break;
-            case up:
-                pixels[x] = static_cast<std::uint8_t>(pixels[x] + b);
-                break;
-            case average:
-                pixels[x] = static_cast<std::uint8_t>(pixels[x] + (a + b) / 2);
-                break;
-            case paeth:
-                pixels[x] = static_cast<std::uint8_t>(pixels[x] + paeth_predictor(a, b, c));
-                break;
-            default:
-                throw std::runtime_error("row " + std::to_string(y) + " has the filter type " +
-                                         std::to_string(filter) + ", which PNG does not have");
-            }
+// Owns libpng's write structures.
+class PngWriter {
+public:
+    explicit PngWriter(WriteFailure& failure)
+        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_write_error, on_write_warning)),
+          info_(png_ ? png_create_info_struct(png_) : nullptr) {
+        if (info_ == nullptr) {
+            png_destroy_write_struct(&png_, nullptr);
+            throw std::runtime_error("libpng could not start a PNG file");
         }
     }
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+    ~PngWriter() { png_destroy_write_struct(&png_, &info_); }
+
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_;
+    png_infop info_;
+};
+
+// What the file holds: the image's size, its palette (none for RGB) and its
+// rows of palette indices or RGB.
+struct PngLayout {
+    png_uint_32 width;
+    png_uint_32 height;
+    const std::vector<png_color>& palette;
+    png_bytepp rows;
+    // The most that deflate can make of the rows with their filter bytes.
+    std::size_t stream_bound;
+};
+
+// Writes the file into `out` through libpng; false when libpng gives up, with
+// its message in the writer's WriteFailure. libpng reports an error by a
+// longjmp back to the setjmp here, which is why this function makes no object
+// with a destructor and reads none of its variables after the longjmp.
+bool write_through_libpng(png_structp png, png_infop info, const PngLayout& layout, std::vector<std::uint8_t>& out) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_write_fn(png, &out, append_bytes, no_flush);
+    // Bit depth 8; the palette (colour type 3) or RGB (colour type 2); not
+    // interlaced; deflate and the five row filters (the only methods PNG has).
+    const bool with_palette = !layout.palette.empty();
+    png_set_IHDR(png, info, layout.width, layout.height, 8, with_palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (with_palette) png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+    // Every row unfiltered, and one zlib stream as zlib's compress2 makes it
+    // at its highest level: deflate with a window of 32 KiB (15 bits), memory
+    // level 8 and the default strategy. (For rows of at most 16 KiB libpng
+    // writes in the stream's header the smaller window that holds them; the
+    // compressed data are the same.)
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_BEST_COMPRESSION);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    png_set_compression_window_bits(png, MAX_WBITS);
+    png_set_compression_mem_level(png, 8);
+    png_set_compression_method(png, Z_DEFLATED);
+    // Room for the whole stream in libpng's buffer, so that it comes out as
+    // one IDAT chunk: libpng ends a chunk each time its buffer fills.
+    png_set_compression_buffer_size(png, layout.stream_bound);
+    // IHDR and PLTE, the rows in IDAT, then IEND: no chunk is set beyond
+    // these (no time, no text, no gamma).
+    png_write_info(png, info);
+    png_write_image(png, layout.rows);
+    png_write_end(png, nullptr);
+    return true;
 }
 
 }  // namespace
@@ -125,155 +142,67 @@ std::vector<std::uint8_t> png_bytes(const RgbImage& image) {
     colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
     const bool with_palette = colours.size() <= most_palette_colours;
 
-    // Each row: filter type none, then the pixels as palette indices or RGB.
-    const auto width = static_cast<std::size_t>(image.width);
-    std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(image.height) * (1 + width * (with_palette ? 1 : 3)));
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back(none);
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t colour = image.at(x, y);
-            if (with_palette) {
-                const auto found = std::lower_bound(colours.begin(), colours.end(), colour);
-                raw.push_back(static_cast<std::uint8_t>(found - colours.begin()));
-            } else {
-                raw.push_back(static_cast<std::uint8_t>(colour >> 16));
-                raw.push_back(static_cast<std::uint8_t>(colour >> 8));
-                raw.push_back(static_cast<std::uint8_t>(colour));
-            }
-        }
-    }
-
-    std::vector<std::uint8_t> out(signature.begin(), signature.end());
-    std::vector<std::uint8_t> header;
-    put_u32(header, static_cast<std::uint32_t>(image.width));
-    put_u32(header, static_cast<std::uint32_t>(image.height));
-    // Bit depth 8; the colour type; compression, filter method and interlace
-    // method 0 (deflate, the five row filters, not interlaced).
-    header.insert(header.end(), {8, with_palette ? palette_colour_type : rgb_colour_type, 0, 0, 0});
-    put_chunk(out, "IHDR", header);
+    std::vector<png_color> palette;
     if (with_palette) {
-        std::vector<std::uint8_t> palette;
         for (std::uint32_t colour : colours) {
-            palette.insert(palette.end(), {static_cast<std::uint8_t>(colour >> 16),
-                                           static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)});
+            palette.push_back(png_color{static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
+                                        static_cast<png_byte>(colour)});
         }
-        put_chunk(out, "PLTE", palette);
     }
-    put_chunk(out, "IDAT", deflated(raw));
-    put_chunk(out, "IEND", {});
+    // The rows' pixels as palette indices or RGB, and where each row starts.
+    const auto width = static_cast<std::size_t>(image.width);
+    const std::size_t row_bytes = width * (with_palette ? 1 : 3);
+    std::vector<png_byte> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.height) * row_bytes);
+    for (std::uint32_t colour : image.pixels) {
+        if (with_palette) {
+            const auto found = std::lower_bound(colours.begin(), colours.end(), colour);
+            pixels.push_back(static_cast<png_byte>(found - colours.begin()));
+        } else {
+            pixels.insert(pixels.end(), {static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
+                                         static_cast<png_byte>(colour)});
+        }
+    }
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < image.height; ++y) rows.push_back(pixels.data() + static_cast<std::size_t>(y) * row_bytes);
+
+    std::vector<std::uint8_t> out;
+    WriteFailure failure;
+    PngWriter writer(failure);
+    const PngLayout layout{static_cast<png_uint_32>(image.width),
+                           static_cast<png_uint_32>(image.height),
+                           palette,
+                           rows.data(),
+                           compressBound(static_cast<uLong>(rows.size() * (1 + row_bytes)))};
+    if (!write_through_libpng(writer.png(), writer.info(), layout, out)) {
+        throw std::runtime_error(std::string("libpng could not write the picture: ") + failure.message.data());
+    }
     return out;
 }
 
 RgbImage image_of_png(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() < signature.size() || !std::equal(signature.begin(), signature.end(), bytes.begin())) {
-        throw std::runtime_error("not a PNG file: it does not start with the PNG signature");
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&file, bytes.data(), bytes.size()) == 0) {
+        throw std::runtime_error(std::string("not a PNG file libpng reads: ") + file.message);
     }
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint8_t bit_depth = 0;
-    std::uint8_t colour_type = 0;
-    std::vector<std::uint32_t> palette;
-    std::vector<std::uint8_t> compressed;
-    bool header_seen = false;
-    bool end_seen = false;
-    std::size_t at = signature.size();
-    while (!end_seen) {
-        if (bytes.size() - at < 12) throw std::runtime_error("the file ends inside a chunk, before IEND");
-        const std::uint32_t length = get_u32(bytes.data() + at);
-        if (length > bytes.size() - at - 12) throw std::runtime_error("a chunk is longer than the rest of the file");
-        const std::uint8_t* type_and_data = bytes.data() + at + 4;
-        const std::string type(type_and_data, type_and_data + 4);
-        const std::uint8_t* data = type_and_data + 4;
-        if (get_u32(data + length) != crc_of(type_and_data, 4 + std::size_t{length})) {
-            throw std::runtime_error("the chunk " + type + " at byte " + std::to_string(at) +
-                                     " is damaged: its CRC does not match");
-        }
-        at += 12 + std::size_t{length};
-        if (!header_seen && type != "IHDR") throw std::runtime_error("the first chunk is " + type + ", not IHDR");
-        if (type == "IHDR") {
-            if (header_seen || length != 13) throw std::runtime_error("a second IHDR, or one not 13 bytes long");
-            header_seen = true;
-            width = get_u32(data);
-            height = get_u32(data + 4);
-            bit_depth = data[8];
-            colour_type = data[9];
-            if (width == 0 || height == 0 || width > largest_side || height > largest_side) {
-                throw std::runtime_error("an image of " + std::to_string(width) + " by " + std::to_string(height) +
-                                         " pixels is not read here");
-            }
-            const bool palette_depth = bit_depth == 1 || bit_depth == 2 || bit_depth == 4 || bit_depth == 8;
-            if (!(colour_type == palette_colour_type && palette_depth) &&
-                !(colour_type == rgb_colour_type && bit_depth == 8)) {
-                throw std::runtime_error("colour type " + std::to_string(colour_type) + " at bit depth " +
-                                         std::to_string(bit_depth) +
-                                         " is not read here (palette images at 1 to 8 bits and RGB at 8 bits are)");
-            }
-            if (data[10] != 0 || data[11] != 0) throw std::runtime_error("an unknown compression or filter method");
-            if (data[12] != 0) throw std::runtime_error("an interlaced image is not read here");
-        } else if (type == "PLTE") {
-            if (length % 3 != 0 || length / 3 > most_palette_colours) {
-                throw std::runtime_error("a palette of " + std::to_string(length) + " bytes");
-            }
-            palette.clear();
-            for (std::uint32_t i = 0; i < length; i += 3) {
-                palette.push_back((std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) | data[i + 2]);
-            }
-        } else if (type == "IDAT") {
-            compressed.insert(compressed.end(), data, data + length);
-        } else if (type == "IEND") {
-            end_seen = true;
-        } else if ((type[0] & 0x20) == 0) {
-            // A chunk whose type starts with a capital letter is one a reader
-            // must understand; the others may be passed over.
-            throw std::runtime_error("the chunk " + type + " is not read here");
-        }
+    if (file.width > largest_side || file.height > largest_side) {
+        png_image_free(&file);
+        throw std::runtime_error("an image of " + std::to_string(file.width) + " by " + std::to_string(file.height) +
+                                 " pixels is not read here");
     }
-    if (colour_type == palette_colour_type && palette.empty()) {
-        throw std::runtime_error("a palette image without a palette (PLTE)");
+    file.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(file));
+    if (png_image_finish_read(&file, nullptr, rgb.data(), 0, nullptr) == 0) {
+        throw std::runtime_error(std::string("libpng could not read the image: ") + file.message);
     }
-
-    const std::size_t bits_per_pixel = colour_type == rgb_colour_type ? 24 : bit_depth;
-    const std::size_t row_bytes = (std::size_t{width} * bits_per_pixel + 7) / 8;
-    const std::size_t expected = std::size_t{height} * (1 + row_bytes);
-    // One byte more than the rows take, so that data left over shows.
-    std::vector<std::uint8_t> data(expected + 1);
-    uLongf length = static_cast<uLongf>(data.size());
-    const int inflated =
-        uncompress(data.data(), &length, compressed.data(), static_cast<uLong>(compressed.size()));
-    if (inflated != Z_OK) {
-        throw std::runtime_error("the image data does not decompress (zlib: " + std::string(zError(inflated)) + ")");
-    }
-    if (length != expected) {
-        throw std::runtime_error("the image data is " + std::to_string(length) + " bytes, not the " +
-                                 std::to_string(expected) + " that " + std::to_string(height) + " rows take");
-    }
-    data.resize(expected);
-    unfilter(data, height, row_bytes, std::max<std::size_t>(1, bits_per_pixel / 8));
 
     RgbImage image;
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.pixels.reserve(std::size_t{width} * height);
-    for (std::size_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = data.data() + y * (1 + row_bytes) + 1;
-        for (std::size_t x = 0; x < width; ++x) {
-            if (colour_type == rgb_colour_type) {
-                const std::uint8_t* rgb = row + 3 * x;
-                image.pixels.push_back((std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2]);
-                continue;
-            }
-            // Palette indices fill each byte from its highest bits down.
-            const std::size_t bit = x * bit_depth;
-            const unsigned shift = 8 - bit_depth - static_cast<unsigned>(bit % 8);
-            const std::size_t index = (row[bit / 8] >> shift) & ((1u << bit_depth) - 1);
-            if (index >= palette.size()) {
-                throw std::runtime_error("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                                         ") has the palette index " + std::to_string(index) + ", beyond the " +
-                                         std::to_string(palette.size()) + " colours of the palette");
-            }
-            image.pixels.push_back(palette[index]);
-        }
+    image.width = static_cast<int>(file.width);
+    image.height = static_cast<int>(file.height);
+    image.pixels.reserve(rgb.size() / 3);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        image.pixels.push_back((std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2]);
     }
     return image;
 }

@@ -1,13 +1,16 @@
 // The harness's PNG files: the bytes written for a small image, chunk by
-// chunk; images read back as they were written; files in the other forms PNG
-// allows (fewer bits per palette index, filtered rows) read as PNG defines
-// them; damaged files refused with a message that says how.
+// chunk; a window-sized image's data as zlib's compress2 makes it at its
+// highest level, and the README's pictures the very bytes written for their
+// pixels; images read back as they were written; damaged files refused with
+// libpng's reason.
 #include "png_file.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -64,37 +67,6 @@ Bytes inflated(const Bytes& data, std::size_t size) {
     return out;
 }
 
-void put_u32(Bytes& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void put_chunk(Bytes& out, const std::string& type, const Bytes& data) {
-    put_u32(out, static_cast<std::uint32_t>(data.size()));
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    put_u32(out, crc_of(type, data));
-}
-
-// A PNG file made here, as another program may write one: the header's
-// fields, the palette (none when empty) and the rows with their filter bytes.
-Bytes png_file(int width, int height, std::uint8_t bit_depth, std::uint8_t colour_type, const Bytes& palette,
-               const Bytes& rows) {
-    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    put_u32(header, static_cast<std::uint32_t>(width));
-    put_u32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {bit_depth, colour_type, 0, 0, 0});
-    put_chunk(file, "IHDR", header);
-    if (!palette.empty()) put_chunk(file, "PLTE", palette);
-    uLongf length = compressBound(static_cast<uLong>(rows.size()));
-    Bytes compressed(length);
-    EXPECT_EQ(compress2(compressed.data(), &length, rows.data(), static_cast<uLong>(rows.size()), 6), Z_OK);
-    compressed.resize(length);
-    put_chunk(file, "IDAT", compressed);
-    put_chunk(file, "IEND", {});
-    return file;
-}
-
 TEST(PngFileTest, ASmallImageIsWrittenAsAPaletteOfItsColoursInAscendingOrderAndUnfilteredRows) {
     // Row 0: red, blue, green; row 1: green, green, red.
     const Bytes file = png_bytes(image(3, 2, {red, blue, green, green, green, red}));
@@ -143,6 +115,40 @@ TEST(PngFileTest, MoreThan256ColoursAreWrittenAsRgb) {
     EXPECT_EQ(Bytes(rows.begin() + 1 + 897, rows.begin() + 1 + 900), (Bytes{0x12, 0xB1, 0x2B}));  // pixel 299
 }
 
+TEST(PngFileTest, AWindowSizedImageIsOneZlibStreamAsCompress2MakesItAtTheHighestLevel) {
+    // 640 by 480 pixels of two colours: black, and white at every seventh.
+    std::vector<std::uint32_t> pixels(640 * 480, 0x000000);
+    for (std::size_t i = 0; i < pixels.size(); i += 7) pixels[i] = 0xFFFFFF;
+    const std::vector<Chunk> chunks = chunks_of(png_bytes(image(640, 480, pixels)));
+    ASSERT_EQ(chunks.size(), 4u);
+    EXPECT_EQ(chunks[2].type, "IDAT");
+
+    // Each row: filter type 0, then the palette indices (black 0, white 1).
+    Bytes rows;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (i % 640 == 0) rows.push_back(0);
+        rows.push_back(pixels[i] == 0 ? 0 : 1);
+    }
+    uLongf length = compressBound(static_cast<uLong>(rows.size()));
+    Bytes stream(length);
+    ASSERT_EQ(compress2(stream.data(), &length, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION),
+              Z_OK);
+    stream.resize(length);
+    EXPECT_EQ(chunks[2].data, stream);
+}
+
+// The README's pictures, read and written again, give the committed files
+// byte for byte: taking them afresh changes them only where the pixels change.
+TEST(PngFileTest, TheReadmePicturesAreTheBytesWrittenForTheirPixels) {
+    for (const char* name : {"title-screen.png", "lucky-dip-run.png"}) {
+        const std::string path = std::string(JACKPOT_DOCS_DIR) + "/" + name;
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file) << "cannot open " << path;
+        const Bytes committed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(png_bytes(read_png(path)), committed) << path;
+    }
+}
+
 struct RoundTrip {
     const char* name;
     RgbImage image;
@@ -183,68 +189,7 @@ INSTANTIATE_TEST_SUITE_P(PngImages, PngRoundTripTest,
                                            RoundTrip{"MoreColoursThanAPalette", many_colours()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Files in the forms PNG allows beside those written here.
-struct OtherFile {
-    const char* name;
-    int width;
-    int height;
-    std::uint8_t bit_depth;
-    std::uint8_t colour_type;
-    Bytes palette;
-    Bytes rows;  // each with its filter byte first
-    std::vector<std::uint32_t> pixels;
-};
-
-void PrintTo(const OtherFile& file, std::ostream* out) { *out << file.name; }
-
-class PngOtherFileTest : public ::testing::TestWithParam<OtherFile> {};
-
-TEST_P(PngOtherFileTest, IsReadAsPngDefinesIt) {
-    const OtherFile& file = GetParam();
-    const RgbImage read =
-        image_of_png(png_file(file.width, file.height, file.bit_depth, file.colour_type, file.palette, file.rows));
-    EXPECT_EQ(read.width, file.width);
-    EXPECT_EQ(read.height, file.height);
-    EXPECT_EQ(read.pixels, file.pixels);
-}
-
-const Bytes black_and_white = {0, 0, 0, 255, 255, 255};
-const Bytes four_greys = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3};
-
-INSTANTIATE_TEST_SUITE_P(
-    PngFiles, PngOtherFileTest,
-    ::testing::Values(
-        // One bit an index, the leftmost pixel in the highest bit; the last
-        // byte's spare bits are left over.
-        OtherFile{"OneBitPalette", 10, 1, 1, 3, black_and_white, {0, 0b10110000, 0b01000000},
-                  {0xFFFFFF, 0, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0, 0, 0xFFFFFF}},
-        OtherFile{"TwoBitPalette", 5, 1, 2, 3, four_greys, {0, 0b00011011, 0b10000000},
-                  {0x000000, 0x010101, 0x020202, 0x030303, 0x020202}},
-        OtherFile{"FourBitPalette", 3, 1, 4, 3, four_greys, {0, 0x12, 0x30}, {0x010101, 0x020202, 0x030303}},
-        // Sub: each byte adds the one a pixel to its left.
-        OtherFile{"SubFilter", 2, 1, 8, 2, {}, {1, 10, 20, 30, 5, 5, 5}, {0x0A141E, 0x0F1923}},
-        // Up: each byte adds the one above it.
-        OtherFile{"UpFilter", 2, 2, 8, 2, {}, {0, 1, 2, 3, 4, 5, 6, 2, 1, 1, 1, 1, 1, 1},
-                  {0x010203, 0x040506, 0x020304, 0x050607}},
-        // Average: the mean of left and above, rounded down: (0 + 10) / 2 = 5,
-        // then (9 + 20) / 2 = 14.
-        OtherFile{"AverageFilter", 2, 2, 8, 2, {}, {0, 10, 10, 10, 20, 20, 20, 3, 4, 4, 4, 1, 1, 1},
-                  {0x0A0A0A, 0x141414, 0x090909, 0x0F0F0F}},
-        // Paeth: of left, above and upper left, the one nearest to left +
-        // above - upper left: above (10) for the first pixel, then with left
-        // 15, above 30, upper left 10 (estimate 35): above again.
-        OtherFile{"PaethFilter", 2, 2, 8, 2, {}, {0, 10, 10, 10, 30, 30, 30, 4, 5, 5, 5, 1, 1, 1},
-                  {0x0A0A0A, 0x1E1E1E, 0x0F0F0F, 0x1F1F1F}},
-        // Paeth with above and upper left equally near: above. Left 0, above
-        // 30, upper left 10 (estimate 20).
-        OtherFile{"PaethFilterTieGoesAbove", 2, 2, 8, 2, {}, {0, 10, 10, 10, 30, 30, 30, 4, 246, 246, 246, 1, 1, 1},
-                  {0x0A0A0A, 0x1E1E1E, 0x000000, 0x1F1F1F}},
-        // Paeth choosing left: left 200, above 10, upper left 10 (estimate 200).
-        OtherFile{"PaethFilterTakingLeft", 2, 2, 8, 2, {}, {0, 10, 10, 10, 10, 10, 10, 4, 190, 190, 190, 1, 1, 1},
-                  {0x0A0A0A, 0x0A0A0A, 0xC8C8C8, 0xC9C9C9}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// A file spoiled one way, and a word the message must hold.
+// A file spoiled one way, and words of libpng's that the message must hold.
 struct Damage {
     const char* name;
     Bytes (*spoil)(Bytes file);
@@ -272,29 +217,18 @@ constexpr std::size_t idat_data = 8 + 25 + 21 + 8;
 INSTANTIATE_TEST_SUITE_P(
     PngFiles, PngDamageTest,
     ::testing::Values(
-        Damage{"NotPng", [](Bytes file) { file[1] = 'J'; return file; }, "signature"},
-        Damage{"ChangedData", [](Bytes file) { file[idat_data + 2] ^= 0x01; return file; }, "damaged"},
-        Damage{"CutShort", [](Bytes file) { file.resize(file.size() - 6); return file; }, "ends inside a chunk"},
+        Damage{"NotPng", [](Bytes file) { file[1] = 'J'; return file; }, "Not a PNG file"},
+        // The width's last byte changed: the header's CRC no longer matches.
+        Damage{"ChangedHeader", [](Bytes file) { file[8 + 8 + 3] ^= 0x01; return file; }, "CRC"},
+        Damage{"ChangedData", [](Bytes file) { file[idat_data + 2] ^= 0x01; return file; }, "IDAT"},
+        Damage{"CutInTheImageData", [](Bytes file) { file.resize(idat_data + 4); return file; }, "end of data"},
         Damage{"NoHeaderFirst",
                [](Bytes file) {
                    // Drops IHDR: the PLTE chunk comes first.
                    file.erase(file.begin() + 8, file.begin() + 8 + 25);
                    return file;
                },
-               "not IHDR"},
-        Damage{"IndexBeyondThePalette",
-               [](Bytes) { return png_file(2, 1, 8, 3, {0, 0, 0, 9, 9, 9}, {0, 1, 2}); }, "palette index 2"},
-        Damage{"Interlaced",
-               [](Bytes file) {
-                   file[8 + 8 + 12] = 1;
-                   const Bytes header(file.begin() + 16, file.begin() + 29);
-                   const std::uint32_t crc = crc_of("IHDR", header);
-                   for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-                   return file;
-               },
-               "interlaced"},
-        Damage{"RowsMissing", [](Bytes) { return png_file(2, 3, 8, 3, {0, 0, 0}, {0, 0, 0, 0, 0, 0}); },
-               "not the 9"}),
+               "IHDR"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -65,30 +67,40 @@ std::optional<Account> unprivileged_account() {
     return Account{nobody->pw_uid, nobody->pw_gid};
 }
 
-Rectangle rectangle(const JsonValue& value) {
-    return Rectangle{static_cast<int>(value["x"].number_or(0)), static_cast<int>(value["y"].number_or(0)),
-                     static_cast<int>(value["width"].number_or(0)), static_cast<int>(value["height"].number_or(0))};
+using Json = nlohmann::json;
+
+Rectangle rectangle(const Json& value) {
+    return Rectangle{value.value("x", 0), value.value("y", 0), value.value("width", 0), value.value("height", 0)};
+}
+
+// A text member of a node, "" where sway gives null (the app id of a window
+// that has none, the name of one with no title yet) or leaves it out.
+std::string text_member(const Json& node, const char* key) {
+    const auto found = node.find(key);
+    return found != node.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 // Looks through `node` and the nodes below it for the window of `pid`.
-std::optional<CompositorWindow> find_window(const JsonValue& node, pid_t pid, bool floating) {
+std::optional<CompositorWindow> find_window(const Json& node, pid_t pid, bool floating) {
     // Windows are the containers with a client's process id.
-    if (node["pid"].number_or(-1) == pid) {
-        const Rectangle outer = rectangle(node["rect"]);
-        const Rectangle inner = rectangle(node["window_rect"]);
+    if (node.value("pid", -1) == pid) {
+        const Rectangle outer = rectangle(node.value("rect", Json::object()));
+        const Rectangle inner = rectangle(node.value("window_rect", Json::object()));
         CompositorWindow window;
-        window.id = static_cast<long>(node["id"].number_or(0));
-        window.app_id = node["app_id"].string_or("");
-        window.name = node["name"].string_or("");
+        window.id = node.value("id", 0L);
+        window.app_id = text_member(node, "app_id");
+        window.name = text_member(node, "name");
         window.content = Rectangle{outer.x + inner.x, outer.y + inner.y, inner.width, inner.height};
         window.floating = floating;
-        window.focused = node["focused"].bool_or(false);
-        window.visible = node["visible"].bool_or(false);
-        window.inhibit_idle = node["inhibit_idle"].bool_or(false);
+        window.focused = node.value("focused", false);
+        window.visible = node.value("visible", false);
+        window.inhibit_idle = node.value("inhibit_idle", false);
         return window;
     }
     for (const char* list : {"nodes", "floating_nodes"}) {
-        for (const JsonValue& child : node[list].items()) {
+        const auto children = node.find(list);
+        if (children == node.end()) continue;
+        for (const Json& child : *children) {
             if (auto found = find_window(child, pid, std::string(list) == "floating_nodes")) return found;
         }
     }
@@ -336,12 +348,13 @@ void WaylandTestDesktop::wait_for_sockets() {
 void WaylandTestDesktop::check_output() {
     std::string seen = "no output";
     const auto ready = [&] {
-        const JsonValue outputs = parse_json(swaymsg({"-t", "get_outputs"}));
-        for (const JsonValue& output : outputs.items()) {
-            const Rectangle area = rectangle(output["rect"]);
-            seen = output["name"].string_or("?") + " of " + std::to_string(area.width) + "x" +
-                   std::to_string(area.height) + " at scale " + std::to_string(output["scale"].number_or(0));
-            if (output["scale"].number_or(0) == output_.scale && area.width * output_.scale == output_.width &&
+        const Json outputs = Json::parse(swaymsg({"-t", "get_outputs"}));
+        for (const Json& output : outputs) {
+            const Rectangle area = rectangle(output.value("rect", Json::object()));
+            const double scale = output.value("scale", 0.0);
+            seen = output.value("name", "?") + " of " + std::to_string(area.width) + "x" +
+                   std::to_string(area.height) + " at scale " + std::to_string(scale);
+            if (scale == output_.scale && area.width * output_.scale == output_.width &&
                 area.height * output_.scale == output_.height) {
                 return true;
             }
@@ -376,7 +389,7 @@ EnvironmentChanges WaylandTestDesktop::environment() const {
 EnvironmentChanges WaylandTestDesktop::tool_environment() const { return in_tool_locale(environment()); }
 
 std::optional<CompositorWindow> WaylandTestDesktop::window_of(pid_t pid) const {
-    return find_window(parse_json(swaymsg({"-t", "get_tree"})), pid, false);
+    return find_window(Json::parse(swaymsg({"-t", "get_tree"})), pid, false);
 }
 
 void WaylandTestDesktop::command(const std::string& command) const { swaymsg({"--", command}); }

@@ -19,7 +19,6 @@
 #include <string>
 
 #include "child_process.h"
-#include "json.h"
 #include "program_window.h"
 #include "x_queries.h"
 
