@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "random/random_source.h"
-#include "simulation/draw_generator.h"
+#include "search/draw_generator.h"
 
 namespace jackpot {
 namespace {

@@ -4,7 +4,7 @@
 // stretch of the search would otherwise do.
 #include <benchmark/benchmark.h>
 
-#include "random/cpu_features.h"
+#include "base/cpu_features.h"
 #include "random/mersenne_twister_jump.h"
 #include "random/random_source.h"
 

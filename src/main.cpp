@@ -2,12 +2,12 @@
 // ticket comes up. The command line is accepted and ignored.
 #include <cstdlib>
 
-#include "random/clock.h"
 #include "random/random_source.h"
 #include "screen/platform/platform_sdl.h"
 #include "screen/window/screen.h"
-#include "simulation/parallel_search.h"
-#include "simulation/search_pool.h"
+#include "search/parallel_search.h"
+#include "search/search_pool.h"
+#include "simulation/clock.h"
 #include "simulation/program.h"
 
 namespace {

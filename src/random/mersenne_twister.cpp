@@ -2,7 +2,7 @@
 // processor offers is taken.
 #include "random/mersenne_twister.h"
 
-#include "random/cpu_features.h"
+#include "base/cpu_features.h"
 
 namespace jackpot::mt19937 {
 

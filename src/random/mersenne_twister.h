@@ -1,7 +1,7 @@
 // The 32-bit Mersenne Twister MT19937, word by word: its state, the standard
 // regeneration of all 624 words, the tempering of one word, and the real that a
 // word stands for. The random source (random_source.h) hands out its words one
-// at a time; the draw search (simulation/draw_search.h) makes whole states at
+// at a time; the draw search (search/draw_search.h) makes whole states at
 // once from the same recurrence.
 #pragma once
 

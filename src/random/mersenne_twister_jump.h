@@ -13,7 +13,7 @@
 
 #include <array>
 
-#include "random/cpu_features.h"
+#include "base/cpu_features.h"
 #include "random/mersenne_twister.h"
 
 namespace jackpot::mt19937 {

@@ -8,13 +8,13 @@
 
 #include <optional>
 
-#include "random/clock.h"
 #include "screen/text/number_format.h"
 #include "screen/text/text_output.h"
 #include "screen/window/key_reading.h"
 #include "screen/window/screen.h"
+#include "search/parallel_search.h"
+#include "simulation/clock.h"
 #include "simulation/colours.h"
-#include "simulation/parallel_search.h"
 #include "simulation/program.h"
 
 namespace jackpot {

@@ -3,7 +3,7 @@
 // program), then the report and the closing prompt.
 #pragma once
 
-#include "simulation/ticket.h"
+#include "search/ticket.h"
 
 namespace jackpot {
 

@@ -8,8 +8,8 @@
 #include "screen/text/line_items.h"
 #include "screen/text/number_format.h"
 #include "screen/text/text_output.h"
+#include "search/draw_generator.h"
 #include "simulation/colours.h"
-#include "simulation/draw_generator.h"
 #include "simulation/program.h"
 
 namespace jackpot {

@@ -2,7 +2,7 @@
 // the entry of six numbers with its checks, and the display of the ticket.
 #pragma once
 
-#include "simulation/ticket.h"
+#include "search/ticket.h"
 
 namespace jackpot {
 

@@ -9,7 +9,7 @@
 
 #include "screen/text/line_items.h"
 #include "screen/window/screen.h"
-#include "simulation/ticket.h"
+#include "search/ticket.h"
 
 namespace jackpot {
 

@@ -2,10 +2,10 @@
 #include "simulation/run_cycle.h"
 
 #include "base/keys.h"
-#include "random/clock.h"
 #include "random/random_source.h"
 #include "screen/text/text_output.h"
 #include "screen/window/key_reading.h"
+#include "simulation/clock.h"
 #include "simulation/program.h"
 
 namespace jackpot {

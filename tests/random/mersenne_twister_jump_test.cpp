@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "random/cpu_features.h"
+#include "base/cpu_features.h"
 #include "random/random_source.h"
 #include "support/instruction_sets.h"
 

@@ -5,7 +5,7 @@
 
 #include "base/keys.h"
 #include "screen/keyboard/key_queue.h"
-#include "simulation/draw_generator.h"
+#include "search/draw_generator.h"
 #include "support/expected_keys.h"
 #include "support/program_fixture.h"
 #include "support/program_screens.h"

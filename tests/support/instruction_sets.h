@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "random/cpu_features.h"
+#include "base/cpu_features.h"
 
 namespace jackpot::testing {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "random/clock.h"
 #include "random/random_source.h"
 #include "screen/window/screen.h"
+#include "search/search_pool.h"
+#include "simulation/clock.h"
 #include "simulation/program.h"
-#include "simulation/search_pool.h"
 #include "support/doubles/headless_platform.h"
 #include "support/doubles/screen_decoder.h"
 #include "support/doubles/scripted_clock.h"

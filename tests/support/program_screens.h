@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/ticket.h"
+#include "search/ticket.h"
 #include "support/doubles/screen_decoder.h"
 #include "support/expected_screen.h"
 

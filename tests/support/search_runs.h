@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "random/random_source.h"
-#include "simulation/ticket.h"
+#include "search/ticket.h"
 #include "support/doubles/literal_search.h"
 
 namespace jackpot::testing {

@@ -3,7 +3,7 @@
 #include "support/doubles/literal_search.h"
 
 #include "random/random_source.h"
-#include "simulation/draw_generator.h"
+#include "search/draw_generator.h"
 
 namespace jackpot::testing {
 

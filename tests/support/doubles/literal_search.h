@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "simulation/ticket.h"
+#include "search/ticket.h"
 
 namespace jackpot {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "random/clock.h"
+#include "simulation/clock.h"
 
 namespace jackpot::testing {
 

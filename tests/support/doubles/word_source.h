@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "random/random_source.h"
-#include "simulation/draw_generator.h"
+#include "search/draw_generator.h"
 
 namespace jackpot::testing {
 

@@ -1,7 +1,7 @@
 // The draw generator: the number for a generator word at the rounding boundaries
 // and over all 2^32 words, draws and Lucky Dips after known seeds, the redraw of
 // repeated numbers, and the sort of six numbers.
-#include "simulation/draw_generator.h"
+#include "search/draw_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "random/cpu_features.h"
+#include "base/cpu_features.h"
 #include "random/random_source.h"
 #include "support/doubles/word_source.h"
 

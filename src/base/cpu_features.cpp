@@ -1,6 +1,6 @@
 // The processor's vector instruction sets, as the compiler's run-time check
 // reports them.
-#include "random/cpu_features.h"
+#include "base/cpu_features.h"
 
 namespace jackpot {
 

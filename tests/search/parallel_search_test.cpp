@@ -5,7 +5,7 @@
 // hundreds of them and every way of joining two stretches is taken, the walks
 // that do not meet among them when few draws are kept); a poll that asks to
 // stop, or throws, ends the search with every thread joined.
-#include "simulation/parallel_search.h"
+#include "search/parallel_search.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "random/random_source.h"
-#include "simulation/draw_generator.h"
+#include "search/draw_generator.h"
 #include "support/instruction_sets.h"
 #include "support/search_runs.h"
 

@@ -12,13 +12,13 @@
 // are shifted to the draws' starts) and makes the next block in twelve stages of
 // 64 words each, regenerating the generator state as it goes.
 // The processor is asked once which instruction sets it has.
-#include "simulation/draw_search.h"
+#include "search/draw_search.h"
 
 #include <immintrin.h>
 
 #include <cstring>
 
-#include "simulation/draw_generator.h"
+#include "search/draw_generator.h"
 
 namespace jackpot {
 

@@ -2,7 +2,7 @@
 // random values consumed, the progress callback at the multiples of 1,000,000, the
 // key-poll callback after every draw, and a poll that does not return ending the
 // search. Every instruction set this processor offers is tried.
-#include "simulation/draw_search.h"
+#include "search/draw_search.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "random/random_source.h"
-#include "simulation/draw_generator.h"
+#include "search/draw_generator.h"
 #include "support/doubles/word_source.h"
 #include "support/instruction_sets.h"
 #include "support/search_runs.h"

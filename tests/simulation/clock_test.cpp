@@ -2,7 +2,7 @@
 // readings taken from the counter's own origin; and the test clock that the other
 // tests seed the random source through. What the counters themselves are on
 // each system is tested with the operating system's calls (tests/screen/platform).
-#include "random/clock.h"
+#include "simulation/clock.h"
 
 #include <gtest/gtest.h>
 

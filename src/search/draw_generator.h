@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "simulation/ticket.h"
+#include "search/ticket.h"
 
 namespace jackpot {
 

@@ -1,7 +1,7 @@
 // SystemClock: the performance counter times its period (a multiplication by
 // the period computed once, not a division by the frequency), or the tick count
 // in milliseconds; neither is offset by anything taken at program start.
-#include "random/clock.h"
+#include "simulation/clock.h"
 
 #include "base/os.h"
 

@@ -1,7 +1,7 @@
 // The search team: the stretches' first states, made by jumps; the workers'
 // loop; and the program thread's joining of the walked stretches in order
 // (parallel_search.h says why that gives the literal search's result).
-#include "simulation/parallel_search.h"
+#include "search/parallel_search.h"
 
 #include <algorithm>
 #include <array>

@@ -25,9 +25,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "random/cpu_features.h"
+#include "base/cpu_features.h"
 #include "random/random_source.h"
-#include "simulation/ticket.h"
+#include "search/ticket.h"
 
 namespace jackpot {
 

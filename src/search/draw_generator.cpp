@@ -1,7 +1,7 @@
 // next_number, draw_numbers, lucky_dip and the sort of six numbers. Each number
 // takes one value of the random source in real arithmetic: v = r × 48 + 1,
 // rounded to the nearest integer with ties to even.
-#include "simulation/draw_generator.h"
+#include "search/draw_generator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -74,10 +74,10 @@
 #include <type_traits>
 
 #include "random/random_source.h"
-#include "simulation/draw_search.h"
-#include "simulation/search_pool.h"
-#include "simulation/stretch_walk.h"
-#include "simulation/ticket.h"
+#include "search/draw_search.h"
+#include "search/search_pool.h"
+#include "search/stretch_walk.h"
+#include "search/ticket.h"
 
 namespace jackpot {
 

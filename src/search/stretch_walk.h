@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "random/mersenne_twister.h"
-#include "simulation/draw_search.h"
+#include "search/draw_search.h"
 
 namespace jackpot {
 

@@ -1,4 +1,4 @@
-#include "simulation/search_pool.h"
+#include "search/search_pool.h"
 
 #include <utility>
 
