@@ -12,6 +12,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -21,6 +22,7 @@
 
 #include "random/random_source.h"
 #include "search/draw_generator.h"
+#include "support/bounded_wait.h"
 #include "support/instruction_sets.h"
 #include "support/search_runs.h"
 
@@ -88,6 +90,13 @@ int thread_count_after_a_search() {
     search_draws_on_threads(
         source, Ticket{15, 17, 27, 32, 37, 48}, [](std::int32_t) {}, [] { return false; }, 2);
     return thread_count();
+}
+
+// Whether the process comes back to `expected` threads: the kernel lists a
+// joined thread in /proc/self/task until it has released it, a moment after
+// the join returns, and a loaded machine makes that moment longer.
+bool threads_come_back_to(int expected) {
+    return testing::wait_until([&] { return thread_count() == expected; }, std::chrono::seconds(5));
 }
 
 int thread_count() {
@@ -169,7 +178,7 @@ TEST(DifferentialParallelSearch, SameCountsAndStateAsTheLiteralSearchInStretches
         }
         if (::testing::Test::HasFailure()) return;
     }
-    EXPECT_EQ(thread_count(), before);
+    EXPECT_TRUE(threads_come_back_to(before)) << thread_count() << " of " << before;
 }
 
 // A stretch's walk, started at the stretch's first word, matches the ticket
@@ -240,7 +249,7 @@ TEST(DifferentialParallelSearch, FullSearchesOnTheProgramsStretches) {
             }
         }
     }
-    EXPECT_EQ(thread_count(), before);
+    EXPECT_TRUE(threads_come_back_to(before)) << thread_count() << " of " << before;
 }
 
 // A search that ends in the first stretch polls once per draw, as the literal
@@ -283,7 +292,7 @@ TEST(ParallelSearchTest, APollThatStopsOrThrowsEndsTheSearchWithItsThreadsJoined
             if (last_poll <= 5'000) {
                 EXPECT_TRUE(progress.empty());
             }
-            EXPECT_EQ(thread_count(), before) << threads << " threads";
+            EXPECT_TRUE(threads_come_back_to(before)) << threads << " threads: " << thread_count() << " of " << before;
         }
         RandomSource source = seeded(0.0);
         std::int64_t polls = 0;
@@ -295,7 +304,7 @@ TEST(ParallelSearchTest, APollThatStopsOrThrowsEndsTheSearchWithItsThreadsJoined
                          },
                          threads),
                      std::runtime_error);
-        EXPECT_EQ(thread_count(), before) << threads << " threads";
+        EXPECT_TRUE(threads_come_back_to(before)) << threads << " threads: " << thread_count() << " of " << before;
     }
 }
 
