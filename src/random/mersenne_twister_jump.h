@@ -29,8 +29,9 @@ inline constexpr std::array<int, 4> jump_multiples = {1, 2, 4, 8};
 // may be `from` itself. `from` must be a regenerated state (any state the
 // generator reaches by regenerate, not the words freshly filled by seeding).
 // Thread-safe: it keeps nothing between calls. Each call allocates, and frees
-// before it returns, its scratch: as window sums 125 KB, the 34 states after
-// `from` and the sums of the windows in 16 classes; its tables of terms are
+// before it returns, its scratch: as window sums 125 KB, `from` and the states
+// after it up to the tables' highest term (33 states in all, `from` among
+// them) and the sums of the windows in 16 classes; its tables of terms are
 // constants. Runs the fastest way the processor offers: the carry-less jump
 // below, else the window sums in the widest instruction set.
 void jump_ahead(const State& from, State& to);

@@ -1,7 +1,9 @@
 // The jackpot search and its report. The draws themselves are made by the fast
 // core in draw_search.h, on every core of the machine (parallel_search.h); this
-// file adds the screen: the progress lines, the key poll after every draw and
-// the report. The clock is read, as a single-precision
+// file adds the screen: the progress lines, the key poll and the report. The
+// poll runs after every draw of the one-thread search; on several threads,
+// after every draw the program thread walks itself (the whole first stretch
+// among them) and between its other pieces of work. The clock is read, as a single-precision
 // number, right before the first draw and right after the matching one; the
 // elapsed time is their difference, also in single precision.
 #include "simulation/jackpot_search.h"
@@ -59,9 +61,9 @@ void jackpot_search(Program& program, const Ticket& ticket) {
     program.start_time = static_cast<float>(program.clock.clock_seconds());
     const auto progress = [&](std::int32_t count) { print_progress_line(screen, count); };
     const auto poll = [&] {
-        // One poll per draw. The emptiness check needs no lock; a key that is
-        // there is taken, and only the close request acts: it stops the
-        // search, which the other threads have left before the program ends.
+        // The emptiness check needs no lock; a key that is there is taken,
+        // and only the close request acts: it stops the search, which the
+        // other threads have left before the program ends.
         return screen.key_maybe_waiting() && poll_key(screen) == program.close_key;
     };
     const std::optional<std::int32_t> draw_count =

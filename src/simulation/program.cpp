@@ -1,7 +1,7 @@
 // The main loop (run_program): opens the screen once, then performs runs until
 // the user quits. A run is start_run, show_title, choose_ticket, jackpot_search
-// and finish_run, in that order. Every way out of the program passes through
-// end_program.
+// and finish_run, in that order. A run the user ends goes out through
+// end_program; a window that cannot open ends the program here, with status 1.
 #include <cstdio>
 #include <cstdlib>
 

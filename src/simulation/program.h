@@ -73,7 +73,10 @@ int open_program_screen(Screen& screen);
 [[noreturn]] void run_program(Program& program);
 
 // Releases the strings that live as long as the main loop and ends the program
-// with status 0. Every way out passes through here.
+// with status 0: the way out of a run the user ends (q, a held Q, the close
+// box). A window that cannot open ends the program with status 1 in
+// run_program, and the display lost (base/failure.h) ends it with status 1
+// where it is met.
 [[noreturn]] void end_program(Program& program);
 
 }  // namespace jackpot

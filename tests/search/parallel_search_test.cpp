@@ -128,10 +128,6 @@ const Shape small_shapes[] = {
 
 const int thread_counts[] = {1, 2, 3, 8};
 
-// Many seeds; tickets taken from the source's own draws at depths from 1 to
-// about 30,000 draws (so that the search ends there or at an earlier equal
-// draw): found in the first block, in the first few stretches and hundreds of
-// stretches on; searches starting anywhere in the state.
 // The machine's hardware threads, or the processors the program may use when
 // it is confined to fewer; one when the machine cannot tell.
 TEST(SearchThreadsTest, AreTheHardwareThreadsOrTheUsableProcessorsWhenFewer) {
@@ -151,6 +147,10 @@ TEST(SearchThreadsTest, AreTheHardwareThreadsOrTheUsableProcessorsWhenFewer) {
     }
 }
 
+// Many seeds; tickets taken from the source's own draws at depths from 1 to
+// about 30,000 draws (so that the search ends there or at an earlier equal
+// draw): found in the first block, in the first few stretches and hundreds of
+// stretches on; searches starting anywhere in the state.
 TEST(DifferentialParallelSearch, SameCountsAndStateAsTheLiteralSearchInStretchesOfAFewStates) {
     RandomSource chooser = seeded(4242.0);
     const int before = thread_count_after_a_search();
