@@ -2,70 +2,12 @@
 // final generator state as search_draws (and the literal search), found by
 // several threads at once.
 //
-// Design: stretches of the stream. The draws come from one MT19937 stream and
-// take 6 to 8 words each, so the work does not split by itself. The stream is
-// cut into stretches of mt19937::jump_states (4096) generator states, about
-// 400,000 draws or under 2 ms of one core's search. A stretch's first state
-// is made by jumping the generator ahead (mersenne_twister_jump.h: the stream
-// is linear over GF(2), so a jump of a fixed distance is a fixed polynomial,
-// worked out once, applied to a state in about 19 microseconds with AVX-512's
-// carry-less multiply, a ninetieth of a stretch's walk, or in 0.13 to 0.25 ms
-// as sums of windows of the stream without it, under a seventh). Each thread takes the next stretch whose first state is
-// made, walks it with the one-thread search's pipeline and kernels
-// (stretch_walk.h) and records its first and last draws; a worker makes the
-// next first state first when fewer are ready than there are threads, the
-// program thread only when none is ready. The first states
-// come along chains, each jump waiting for the one before it on its chain:
-// one chain, jumping one stretch at a time, keeps about ten threads walking
-// even with the slower jump; more threads get 2, 4 or 8 chains, each jumping as many stretches at a time
-// (program_stretch_shape), so that the jumps keep up with the walks.
-// A pipeline (threads that make blocks for one walker) was the other way: it
-// splits one core's work in two unequal halves, the making and the walk,
-// which the one-thread search already overlaps on one core, and it cannot go
-// past two cores; stretches scale with the cores.
-//
-// Why the result is the literal's. Only the first stretch's walk starts where
-// the draws start. A later stretch's walk starts at the stretch's first word
-// as if a draw started there, which it may not. But the walk of the stretch
-// before, once its draws are the true ones, goes on past its stretch's end
-// for 256 draws: those are the true draws that enter the next stretch. Where
-// one of their starts equals one of the starts the next stretch's walk
-// recorded, the two walks draw the same words from there on, so the next
-// stretch's draws from that start are the true ones. The program thread joins
-// the stretches in order this way (SearchTeam::next_action): the true draw
-// count is the sum of the true draws of each stretch; the first match is the
-// first match on the true draws (a walk ends at its first match, so a match on
-// draws that are not the true ones, before the walks meet, leaves walks that
-// do not meet; one found by the walk into the next stretch is a true one); and
-// the generator is left as the matching draw leaves it. When two walks do not
-// meet among the draws kept, the program thread walks the stretch again from
-// the end of the true draws into it, a start it knows to be true. A hand-over
-// costs a comparison of two lists of 256 starts; two walks meet within a few
-// dozen draws as a rule. The program thread leaves its own walk of a stretch
-// when an earlier stretch's walk has found a match, and walks it again only
-// should that match not be a true one.
-//
-// The program thread walks stretches too. It calls poll() after every draw of
-// its own walks, between the pieces of a jump (256 of the polynomial's
-// terms, about a microsecond), and while it waits for another thread's
-// stretch, so that a key is taken, and the close request acted on, within one
-// draw or one such piece of work (the one-thread search takes it within one
-// draw). As it walks the first stretch from the true start and polls after
-// each of its draws, a search that ends in the first stretch polls exactly
-// once per draw, as the literal one; a longer one polls at least once per
-// draw of the first stretch, far more than the key queue holds. Progress
-// counts are reported in order, each once the joined stretches' draws pass it.
-//
-// Threads: the program thread and the workers of a SearchPool, which lives
-// with the program (search_pool.h) so that a search does not wait for new
-// threads to be placed on the cores; a search leaves none of them working,
-// whichever way it ends (a match, a poll that asks to stop, an exception from
-// poll or progress), and the pool ends and joins them as the program ends.
-// Memory, per thread: a pipeline (about 12 KB), a jump's scratch while it
-// jumps (170 KB for the carry-less jump, 125 KB for the window sums), and
-// about 20 KB of the records of the 2 × threads + 2 + chains stretches the
-// search keeps (each a first state and a walk's first and last draws): about
-// 200 KB.
+// The stream is cut into stretches of mt19937::jump_states states, each begun
+// by a jump (mersenne_twister_jump.h) and walked by one thread
+// (stretch_walk.h); the program thread joins the stretches in order where the
+// walk of one meets the walk of the next, and walks a stretch again where they
+// do not meet. How, and why the result is the literal search's, is in
+// parallel_search.md beside this file.
 #pragma once
 
 #include <cstdint>
