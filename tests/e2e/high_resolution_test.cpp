@@ -48,23 +48,6 @@ protected:
         return drawn_sharply(*image, *frame);
     }
 
-    // The window with the frame the window manager gave it lies wholly on a
-    // screen of `width` by `height`.
-    ::testing::AssertionResult framed_window_on_screen(int width, int height) {
-        const auto area = screen_rectangle(app.display(), app.window());
-        const auto extents = long_property(app.display(), app.window(), "_NET_FRAME_EXTENTS", "CARDINAL");
-        if (!area || !extents || extents->size() != 4) {
-            return ::testing::AssertionFailure() << "no window, or no frame extents";
-        }
-        const long left = area->x - static_cast<long>((*extents)[0]);
-        const long right = area->x + area->width + static_cast<long>((*extents)[1]);
-        const long top = area->y - static_cast<long>((*extents)[2]);
-        const long bottom = area->y + area->height + static_cast<long>((*extents)[3]);
-        if (left >= 0 && top >= 0 && right <= width && bottom <= height) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the framed window spans " << left << ", " << top << " to " << right
-                                             << ", " << bottom << " on a screen of " << width << " by " << height;
-    }
-
     std::unique_ptr<TestDesktop> desktop;
     JackpotApp app;
 };
@@ -138,7 +121,7 @@ protected:
 TEST_F(X11At200PercentOnASmallScreenTest, TheWindowTakesTheLargestStepThatFitsAndStaysWholeOnTheScreen) {
     EXPECT_TRUE(shows_the_title_screen_sharply());
     EXPECT_EQ(client_size(), std::pair(960, 720));
-    EXPECT_TRUE(framed_window_on_screen(1280, 800));
+    EXPECT_TRUE(framed_window_on_screen(app, 1280, 800));
 }
 
 // 740 rows: 720 would fit by itself, but not with the title bar above it.
@@ -151,7 +134,7 @@ protected:
 
 TEST_F(X11At200PercentOnAScreenTooLowForTheFrameTest, TheWindowTakesTheStepBelowThatLeavesRoomForTheFrame) {
     EXPECT_EQ(client_size(), std::pair(800, 600));
-    EXPECT_TRUE(framed_window_on_screen(1280, 740));
+    EXPECT_TRUE(framed_window_on_screen(app, 1280, 740));
 }
 
 }  // namespace

@@ -387,6 +387,21 @@ HeldKeys::~HeldKeys() {
     return ::testing::AssertionSuccess() << "stderr: " << message;
 }
 
+::testing::AssertionResult framed_window_on_screen(JackpotApp& app, int width, int height) {
+    const auto area = screen_rectangle(app.display(), app.window());
+    const auto extents = long_property(app.display(), app.window(), "_NET_FRAME_EXTENTS", "CARDINAL");
+    if (!area || !extents || extents->size() != 4) {
+        return ::testing::AssertionFailure() << "no window, or no frame extents";
+    }
+    const long left = area->x - static_cast<long>((*extents)[0]);
+    const long right = area->x + area->width + static_cast<long>((*extents)[1]);
+    const long top = area->y - static_cast<long>((*extents)[2]);
+    const long bottom = area->y + area->height + static_cast<long>((*extents)[3]);
+    if (left >= 0 && top >= 0 && right <= width && bottom <= height) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the framed window spans " << left << ", " << top << " to " << right
+                                         << ", " << bottom << " on a screen of " << width << " by " << height;
+}
+
 ::testing::AssertionResult drawn_in_squares(JackpotApp& app, int width, int height, int scale) {
     std::string problem;
     const auto image = app.pixels(problem);

@@ -204,6 +204,10 @@ private:
 // pixels, each square of `scale` by `scale` of them one colour.
 ::testing::AssertionResult drawn_in_squares(JackpotApp& app, int width, int height, int scale);
 
+// Whether the program's window, with the frame the window manager gave it
+// (_NET_FRAME_EXTENTS), lies wholly on a screen of `width` by `height`.
+::testing::AssertionResult framed_window_on_screen(JackpotApp& app, int width, int height);
+
 // Whether the window's client area shows `frame` (640 by 480 palette indices)
 // sharply at its size: every pixel of the display that lies wholly inside one
 // VGA pixel has exactly that pixel's colour, and every other one, on a border,

@@ -179,31 +179,11 @@ INSTANTIATE_TEST_SUITE_P(Wine, WineScaleTest, ::testing::ValuesIn(wine_scales),
 // At 200 % on a screen too small for twice the size: the largest quarter step
 // at which the window, with the frame Windows gives it, fits the work area,
 // placed wholly on the screen.
-class WineSmallScreenTest : public WineScaleTest {
-protected:
-    // The window with the frame the window manager gave it lies wholly on the
-    // screen.
-    ::testing::AssertionResult framed_window_on_screen() {
-        const auto area = screen_rectangle(app->display(), app->window());
-        const auto extents = long_property(app->display(), app->window(), "_NET_FRAME_EXTENTS", "CARDINAL");
-        if (!area || !extents || extents->size() != 4) {
-            return ::testing::AssertionFailure() << "no window, or no frame extents";
-        }
-        const long left = area->x - static_cast<long>((*extents)[0]);
-        const long right = area->x + area->width + static_cast<long>((*extents)[1]);
-        const long top = area->y - static_cast<long>((*extents)[2]);
-        const long bottom = area->y + area->height + static_cast<long>((*extents)[3]);
-        const int width = GetParam().screen_width;
-        const int height = GetParam().screen_height;
-        if (left >= 0 && top >= 0 && right <= width && bottom <= height) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the framed window spans " << left << ", " << top << " to " << right
-                                             << ", " << bottom << " on a screen of " << width << " by " << height;
-    }
-};
+class WineSmallScreenTest : public WineScaleTest {};
 
 TEST_P(WineSmallScreenTest, TheWindowTakesTheLargestStepThatFitsWithItsFrame) {
     EXPECT_EQ(client_size(), std::pair(GetParam().width, GetParam().height));
-    EXPECT_TRUE(framed_window_on_screen());
+    EXPECT_TRUE(framed_window_on_screen(*app, GetParam().screen_width, GetParam().screen_height));
 }
 
 const WineScale small_screens[] = {
