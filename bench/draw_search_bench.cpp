@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/keys.h"
 #include "random/random_source.h"
 #include "screen/window/key_reading.h"
 #include "screen/window/screen.h"
@@ -86,21 +87,20 @@ double thread_seconds() {
 }
 
 // The shipped key poll: the queue is looked at without the lock, and only a
-// queue that may hold a key is polled.
-void poll_if_waiting(Screen& screen) {
-    if (screen.key_maybe_waiting()) benchmark::DoNotOptimize(poll_key(screen));
-}
+// queue that may hold a key is polled; the close request would stop the search.
+bool poll_if_waiting(Screen& screen) { return screen.key_maybe_waiting() && poll_key(screen) == close_request; }
 
 std::int32_t run_literal(RandomSource& source, const Ticket& ticket, Screen& screen) {
     return testing::literal_search(
         source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
-        [&screen] { poll_if_waiting(screen); });
+        [&screen] { benchmark::DoNotOptimize(poll_if_waiting(screen)); });
 }
 
 std::int32_t run_fast(RandomSource& source, const Ticket& ticket, Screen& screen, SearchKernel kernel) {
     return search_draws(
         source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
-        [&screen] { poll_if_waiting(screen); }, kernel);
+        [&screen] { return poll_if_waiting(screen); }, kernel)
+        .value_or(0);
 }
 
 // Searches one case; returns its draws and the processor time taken.
@@ -139,7 +139,7 @@ void BM_SearchComparison(benchmark::State& state) {
                 return testing::literal_search(
                     source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
                     [&] {
-                        poll_if_waiting(screen);
+                        benchmark::DoNotOptimize(poll_if_waiting(screen));
                         if (++polls % literal_stretch == 0) {
                             const double now = thread_seconds();
                             literal.add(literal_stretch, now - stretch_start);
@@ -174,10 +174,7 @@ void BM_SearchComparison(benchmark::State& state) {
                 const auto start = std::chrono::steady_clock::now();
                 const std::optional<std::int32_t> count = search_draws_on_pool(
                     source, c.ticket, [](std::int32_t reached) { benchmark::DoNotOptimize(reached); },
-                    [&screen] {
-                        poll_if_waiting(screen);
-                        return false;
-                    },
+                    [&screen] { return poll_if_waiting(screen); },
                     *pool, kernel);
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 draws[which] += static_cast<double>(count.value_or(0));

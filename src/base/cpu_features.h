@@ -19,4 +19,27 @@ bool instruction_set_supported(InstructionSet set);
 // The widest set the processor offers.
 InstructionSet widest_instruction_set();
 
+// A kernel built once for each instruction set, and the one dispatch over
+// them: every family of kernels (the regeneration, the jump's window sums, the
+// search's block kernels) names its builds here and takes the one for a set
+// from for_set, a function pointer to call.
+template <typename Kernel>
+struct KernelFamily {
+    Kernel baseline;
+    Kernel avx2;
+    Kernel avx512;
+
+    Kernel for_set(InstructionSet set) const {
+        switch (set) {
+        case InstructionSet::avx512:
+            return avx512;
+        case InstructionSet::avx2:
+            return avx2;
+        case InstructionSet::baseline:
+            break;
+        }
+        return baseline;
+    }
+};
+
 }  // namespace jackpot

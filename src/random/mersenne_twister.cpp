@@ -19,17 +19,10 @@ __attribute__((target("avx512f"))) void regenerate_avx512(const std::uint32_t* f
 }  // namespace
 
 void regenerate(const State& from, State& to) {
-    switch (widest_instruction_set()) {
-    case InstructionSet::avx512:
-        regenerate_avx512(from.data(), to.data());
-        return;
-    case InstructionSet::avx2:
-        regenerate_avx2(from.data(), to.data());
-        return;
-    case InstructionSet::baseline:
-        break;
-    }
-    regenerate_baseline(from.data(), to.data());
+    static constexpr KernelFamily<void (*)(const std::uint32_t*, std::uint32_t*)> regenerations = {
+        regenerate_baseline, regenerate_avx2, regenerate_avx512};
+    static const auto regenerate_widest = regenerations.for_set(widest_instruction_set());
+    regenerate_widest(from.data(), to.data());
 }
 
 }  // namespace jackpot::mt19937

@@ -108,7 +108,7 @@ constexpr int terms_per_piece = 256;
 // registers over the class's terms), and the class's sum counts from word r.
 template <typename Vector, int table>
 [[gnu::always_inline]] inline bool add_windows(const std::uint32_t* words, std::uint32_t* classes,
-                                               std::uint32_t* sum, JumpBetween between, void* context) {
+                                               std::uint32_t* sum, JumpBetween between) {
     constexpr int lanes = sizeof(Vector) / sizeof(std::uint32_t);
     constexpr int vectors = 8;
     constexpr int block = lanes * vectors;
@@ -131,7 +131,7 @@ template <typename Vector, int table>
             since_between += last - first;
             if (since_between >= terms_per_piece) {
                 since_between = 0;
-                if (between != nullptr && between(context)) return false;
+                if (between()) return false;
             }
         }
     }
@@ -150,7 +150,7 @@ template <typename Vector, int table>
 
 template <typename Vector>
 [[gnu::always_inline]] inline bool jump_with(int table, const std::uint32_t* from, std::uint32_t* to,
-                                             JumpBetween between, void* context) {
+                                             JumpBetween between) {
     const jump_stream::Scratch scratch = jump_stream::allocate_scratch(scratch_words * sizeof(std::uint32_t));
     auto* words = reinterpret_cast<std::uint32_t*>(scratch.get());
     std::uint32_t* classes = words + buffer_words;
@@ -158,61 +158,53 @@ template <typename Vector>
     // Written last, from the buffer only: `to` may be `from`.
     switch (table) {
         case 1:
-            return add_windows<Vector, 1>(words, classes, to, between, context);
+            return add_windows<Vector, 1>(words, classes, to, between);
         case 2:
-            return add_windows<Vector, 2>(words, classes, to, between, context);
+            return add_windows<Vector, 2>(words, classes, to, between);
         case 3:
-            return add_windows<Vector, 3>(words, classes, to, between, context);
+            return add_windows<Vector, 3>(words, classes, to, between);
         default:
-            return add_windows<Vector, 0>(words, classes, to, between, context);
+            return add_windows<Vector, 0>(words, classes, to, between);
     }
 }
 
-bool jump_baseline(int table, const std::uint32_t* from, std::uint32_t* to, JumpBetween between, void* context) {
-    return jump_with<Vector128>(table, from, to, between, context);
+bool jump_baseline(int table, const std::uint32_t* from, std::uint32_t* to, JumpBetween between) {
+    return jump_with<Vector128>(table, from, to, between);
 }
 __attribute__((target("avx2"))) bool jump_avx2(int table, const std::uint32_t* from, std::uint32_t* to,
-                                               JumpBetween between, void* context) {
-    return jump_with<Vector256>(table, from, to, between, context);
+                                               JumpBetween between) {
+    return jump_with<Vector256>(table, from, to, between);
 }
 __attribute__((target("avx512f"))) bool jump_avx512(int table, const std::uint32_t* from, std::uint32_t* to,
-                                                    JumpBetween between, void* context) {
-    return jump_with<Vector512>(table, from, to, between, context);
+                                                    JumpBetween between) {
+    return jump_with<Vector512>(table, from, to, between);
 }
 
-bool jump_in(int multiple, const State& from, State& to, InstructionSet set, JumpBetween between, void* context) {
-    const int table = jump_stream::table_for(multiple);
-    switch (set) {
-    case InstructionSet::avx512:
-        return jump_avx512(table, from.data(), to.data(), between, context);
-    case InstructionSet::avx2:
-        return jump_avx2(table, from.data(), to.data(), between, context);
-    case InstructionSet::baseline:
-        break;
-    }
-    return jump_baseline(table, from.data(), to.data(), between, context);
+bool jump_in(int multiple, const State& from, State& to, InstructionSet set, JumpBetween between) {
+    static constexpr KernelFamily<bool (*)(int, const std::uint32_t*, std::uint32_t*, JumpBetween)> jumps = {
+        jump_baseline, jump_avx2, jump_avx512};
+    return jumps.for_set(set)(jump_stream::table_for(multiple), from.data(), to.data(), between);
 }
 
 // The fastest jump the processor offers.
-bool fastest_jump(int multiple, const State& from, State& to, JumpBetween between, void* context) {
+bool fastest_jump(int multiple, const State& from, State& to, JumpBetween between) {
     static const bool carryless = carryless_jump_supported();
-    if (carryless) return jump_ahead_carryless_by(multiple, from, to, between, context);
-    return jump_in(multiple, from, to, widest_instruction_set(), between, context);
+    if (carryless) return jump_ahead_carryless_by(multiple, from, to, between);
+    return jump_in(multiple, from, to, widest_instruction_set(), between);
 }
 
 }  // namespace
 
-void jump_ahead_with(const State& from, State& to, InstructionSet set) { jump_in(1, from, to, set, nullptr, nullptr); }
+void jump_ahead_with(const State& from, State& to, InstructionSet set) { jump_in(1, from, to, set, never_abandon); }
 
-void jump_ahead(const State& from, State& to) { fastest_jump(1, from, to, nullptr, nullptr); }
+void jump_ahead(const State& from, State& to) { fastest_jump(1, from, to, never_abandon); }
 
-bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between, void* context) {
-    return fastest_jump(multiple, from, to, between, context);
+bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between) {
+    return fastest_jump(multiple, from, to, between);
 }
 
-bool jump_ahead_by_with(int multiple, const State& from, State& to, InstructionSet set, JumpBetween between,
-                        void* context) {
-    return jump_in(multiple, from, to, set, between, context);
+bool jump_ahead_by_with(int multiple, const State& from, State& to, InstructionSet set, JumpBetween between) {
+    return jump_in(multiple, from, to, set, between);
 }
 
 }  // namespace jackpot::mt19937

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "base/cpu_features.h"
+#include "base/function_ref.h"
 #include "random/mersenne_twister.h"
 
 namespace jackpot::mt19937 {
@@ -39,25 +40,28 @@ void jump_ahead(const State& from, State& to);
 // The same jump in the instruction set `set`, which the processor must offer.
 void jump_ahead_with(const State& from, State& to, InstructionSet set);
 
+// What runs between the pieces of a jump (about a microsecond of work each);
+// returning true abandons the jump. A caller that must keep answering polls
+// its keys there: the program thread of the parallel search.
+using JumpBetween = FunctionRef<bool()>;
+// For the jumps that are never abandoned.
+inline bool never_abandon() { return false; }
+
 // The jump over multiple × jump_states regenerations, multiple one of
-// jump_multiples, the fastest way, in pieces of about a
-// microsecond of work: between(context) runs after each, and returning true
-// abandons the jump, which then returns false and leaves `to` unspecified (for
-// a caller that must keep answering: the program thread polls its keys
-// there). Or as window sums in the instruction set `set`.
-using JumpBetween = bool (*)(void* context);
-bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between, void* context);
+// jump_multiples, the fastest way, in pieces: between() runs after each, and
+// returning true abandons the jump, which then returns false and leaves `to`
+// unspecified. Or as window sums in the instruction set `set`.
+bool jump_ahead_by(int multiple, const State& from, State& to, JumpBetween between = never_abandon);
 bool jump_ahead_by_with(int multiple, const State& from, State& to, InstructionSet set,
-                        JumpBetween between = nullptr, void* context = nullptr);
+                        JumpBetween between = never_abandon);
 
 // The same jumps worked out by carry-less multiplication, a bit plane of the
 // stream at a time (mersenne_twister_jump_carryless.cpp), on processors whose
 // AVX-512 has byte permutes (VBMI) and the carry-less multiply (VPCLMULQDQ):
 // about a third of the window sums' time. jump_ahead and jump_ahead_by take
-// it wherever the processor offers it. Its scratch is 170 KB; between(context)
-// runs about every microsecond, as above.
+// it wherever the processor offers it. Its scratch is 170 KB; between() runs
+// after each piece, as above.
 bool carryless_jump_supported();
-bool jump_ahead_carryless_by(int multiple, const State& from, State& to, JumpBetween between = nullptr,
-                             void* context = nullptr);
+bool jump_ahead_carryless_by(int multiple, const State& from, State& to, JumpBetween between = never_abandon);
 
 }  // namespace jackpot::mt19937

@@ -178,7 +178,7 @@ JACKPOT_CARRYLESS_TARGET inline void join_planes(const std::uint64_t* state_plan
 }
 
 JACKPOT_CARRYLESS_TARGET bool carryless_jump(int table, const std::uint32_t* from, std::uint32_t* to,
-                                             JumpBetween between, void* context) {
+                                             JumpBetween between) {
     const jump_stream::Scratch scratch = jump_stream::allocate_scratch(scratch_bytes);
     auto* words = reinterpret_cast<std::uint32_t*>(scratch.get());
     auto* plane_base = reinterpret_cast<std::uint64_t*>(words + buffer_words);
@@ -192,13 +192,13 @@ JACKPOT_CARRYLESS_TARGET bool carryless_jump(int table, const std::uint32_t* fro
     }
     for (int w = 0; w < plane_words; ++w) {
         split_into_planes(words + 64 * w, plane_base, last - w);
-        if ((w + 1) % 32 == 0 && between != nullptr && between(context)) return false;
+        if ((w + 1) % 32 == 0 && between()) return false;
     }
     const std::uint64_t* reversed = reversed_polynomials[static_cast<std::size_t>(table)].data();
     for (int b = 0; b < planes; ++b) {
         multiply_plane(reversed, plane_base + std::size_t{static_cast<unsigned>(b)} * plane_stride,
                        state_planes + b * state_plane_words);
-        if (between != nullptr && between(context)) return false;
+        if (between()) return false;
     }
     // Written last, from the scratch only: `to` may be `from`.
     join_planes(state_planes, to);
@@ -213,8 +213,8 @@ bool carryless_jump_supported() {
            __builtin_cpu_supports("vpclmulqdq");
 }
 
-bool jump_ahead_carryless_by(int multiple, const State& from, State& to, JumpBetween between, void* context) {
-    return carryless_jump(jump_stream::table_for(multiple), from.data(), to.data(), between, context);
+bool jump_ahead_carryless_by(int multiple, const State& from, State& to, JumpBetween between) {
+    return carryless_jump(jump_stream::table_for(multiple), from.data(), to.data(), between);
 }
 
 }  // namespace jackpot::mt19937

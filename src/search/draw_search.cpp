@@ -121,13 +121,16 @@ __attribute__((target("avx2"))) void build_avx2(const std::uint32_t* state, cons
     clear_last_steps(block);
 }
 
-void next_block_baseline(const std::uint32_t* from, std::uint32_t* to, const TicketKey& key, SearchBlock& block) {
+// The SSE2 and AVX2 kernels make the next block in one stage.
+void next_block_baseline(const std::uint32_t* from, std::uint32_t* to, const TicketKey& key, SearchBlock& block,
+                         SearchMasks& /*masks*/, int /*stage*/) {
     regenerate_into(from, to);
     build_baseline(to, key, block);
 }
 
 __attribute__((target("avx2"))) void next_block_avx2(const std::uint32_t* from, std::uint32_t* to,
-                                                     const TicketKey& key, SearchBlock& block) {
+                                                     const TicketKey& key, SearchBlock& block,
+                                                     SearchMasks& /*masks*/, int /*stage*/) {
     regenerate_into(from, to);
     build_avx2(to, key, block);
 }
@@ -329,8 +332,9 @@ constexpr int units_per_stage = 1;
 constexpr int avx512_stage_count = (units + units_per_stage - 1) / units_per_stage + 2;
 static_assert(units * 64 >= state_size && (units - 1) * 64 < state_size);
 
-JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint32_t* to, SearchBlock& block,
-                                            SearchMasks& masks, int stage) {
+JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint32_t* to,
+                                            const TicketKey& /*key*/, SearchBlock& block, SearchMasks& masks,
+                                            int stage) {
     const int first = units_per_stage * stage;
     for (int start = 64 * first; start < 64 * (first + units_per_stage) && start < state_size; start += 16) {
         regenerate_piece(from, to, block.numbers(), start);
@@ -343,6 +347,12 @@ JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint
     }
     if (stage == avx512_stage_count - 1) clear_last_steps(block);
 }
+
+constexpr KernelFamily<void (*)(const std::uint32_t*, const TicketKey&, SearchBlock&)> block_builds = {
+    build_baseline, build_avx2, build_avx512};
+constexpr KernelFamily<SearchPipeline::NextBlockStage> next_block_stages = {next_block_baseline, next_block_avx2,
+                                                                           next_block_stage_avx512};
+constexpr KernelFamily<int> next_block_stage_counts = {1, 1, avx512_stage_count};
 
 }  // namespace
 
@@ -363,17 +373,7 @@ TicketKey make_ticket_key(const Ticket& ticket) {
 }
 
 void build_search_block(const GeneratorState& state, const TicketKey& key, SearchBlock& block, SearchKernel kernel) {
-    switch (kernel) {
-        case SearchKernel::avx512:
-            build_avx512(state.data(), key, block);
-            return;
-        case SearchKernel::avx2:
-            build_avx2(state.data(), key, block);
-            return;
-        case SearchKernel::baseline:
-            break;
-    }
-    build_baseline(state.data(), key, block);
+    block_builds.for_set(kernel)(state.data(), key, block);
 }
 
 SearchPipeline::SearchPipeline(const RandomSource& source, const Ticket& ticket, SearchKernel kernel)
@@ -398,7 +398,8 @@ void SearchPipeline::start(const GeneratorState& state, std::size_t position) {
     states_[0] = state;
     start_position_ = position;
     build_search_block(states_[0], key_, blocks_[0], kernel_);
-    stage_count_ = kernel_ == SearchKernel::avx512 ? avx512_stage_count : 1;
+    next_stage_ = next_block_stages.for_set(kernel_);
+    stage_count_ = next_block_stage_counts.for_set(kernel_);
     masks_.set_ticket(key_);
 }
 
@@ -406,18 +407,7 @@ void SearchPipeline::run_stage() {
     const int next = 1 - current_;
     const std::uint32_t* from = states_[static_cast<std::size_t>(current_)].data();
     std::uint32_t* to = states_[static_cast<std::size_t>(next)].data();
-    SearchBlock& block = blocks_[static_cast<std::size_t>(next)];
-    switch (kernel_) {
-        case SearchKernel::avx512:
-            next_block_stage_avx512(from, to, block, masks_, stage_);
-            break;
-        case SearchKernel::avx2:
-            next_block_avx2(from, to, key_, block);
-            break;
-        case SearchKernel::baseline:
-            next_block_baseline(from, to, key_, block);
-            break;
-    }
+    next_stage_(from, to, key_, blocks_[static_cast<std::size_t>(next)], masks_, stage_);
     ++stage_;
 }
 

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "base/cpu_features.h"
 #include "random/random_source.h"
@@ -89,6 +90,10 @@ using GeneratorState = mt19937::State;
 // Makes the whole block for a generator state at once.
 void build_search_block(const GeneratorState& state, const TicketKey& key, SearchBlock& block, SearchKernel kernel);
 
+inline constexpr std::int32_t draws_per_progress = 1000000;
+// Draws between two stages of the next block.
+inline constexpr int draws_per_stage = 8;
+
 // One draw of the closer look: the position past it and whether it equals the
 // ticket.
 struct CloseDraw {
@@ -118,6 +123,36 @@ public:
     // completes the next block and goes on in it. steps() may change.
     CloseDraw draw_closely(std::size_t position);
 
+    // The walk loop of every search: draws from `position` on until a callback
+    // says to leave, by returning true. A draw that misses the ticket is one
+    // step read from the block, then missed() runs; any other draw is looked
+    // at closely, unless before_look(position) leaves first, then
+    // looked(matched) runs. On leaving, `position` is where the draw after the
+    // last one walked starts. The next block is made a stage further after
+    // every draws_per_stage draws.
+    template <typename Missed, typename BeforeLook, typename Looked>
+    [[gnu::always_inline]] void walk(std::size_t& position, Missed&& missed, BeforeLook&& before_look,
+                                     Looked&& looked) {
+        const std::uint8_t* steps = this->steps();
+        for (;;) {
+#pragma GCC unroll 16
+            for (int k = 0; k < draws_per_stage; ++k) {
+                const std::size_t step = steps[position];
+                if (step != 0) [[likely]] {
+                    position += step;
+                    if (missed()) return;
+                } else {
+                    if (before_look(position)) return;
+                    const CloseDraw draw = draw_closely(position);
+                    position = draw.position;
+                    steps = this->steps();
+                    if (looked(draw.matched)) return;
+                }
+            }
+            advance();
+        }
+    }
+
     // Hands the state back: the source is left as the word-by-word draws would
     // leave it, with its next word at position of the current state.
     void finish(RandomSource& source, std::size_t position) const;
@@ -126,6 +161,12 @@ public:
     // the pipeline has gone on to since its first.
     const GeneratorState& current_state() const { return states_[static_cast<std::size_t>(current_)]; }
     std::uint64_t states_passed() const { return states_passed_; }
+
+    // A stage of making the next block from the current state: a kernel that
+    // makes it in several stages takes the stage's number, one that makes it
+    // at once ignores it, as one that keeps no masks ignores them.
+    using NextBlockStage = void (*)(const std::uint32_t* from, std::uint32_t* to, const TicketKey& key,
+                                    SearchBlock& block, SearchMasks& masks, int stage);
 
 private:
     void start(const GeneratorState& state, std::size_t position);
@@ -137,6 +178,7 @@ private:
     SearchMasks masks_;
     TicketKey key_;
     SearchKernel kernel_;
+    NextBlockStage next_stage_ = nullptr;
     int current_ = 0;
     int stage_ = 0;
     int stage_count_ = 0;
@@ -144,20 +186,15 @@ private:
     std::uint64_t states_passed_ = 0;
 };
 
-inline constexpr std::int32_t draws_per_progress = 1000000;
-// Draws between two stages of the next block.
-inline constexpr int draws_per_stage = 8;
-
 // Draws from the source until a draw equals the ticket; returns the number of
 // draws, the matching one included. progress(draw_count) is called after every
-// 1,000,000th draw, poll() after every draw; poll may leave by an exception or by
-// ending the program, which stops the search. Counts past 2,147,483,647 wrap
-// around to negative values instead of overflowing.
+// 1,000,000th draw, poll() after every draw; poll returns true to stop the
+// search, which then returns nullopt and leaves the source as it was. Counts
+// past 2,147,483,647 wrap around to negative values instead of overflowing.
 template <typename Progress, typename Poll>
-std::int32_t search_draws(RandomSource& source, const Ticket& ticket, Progress&& progress, Poll&& poll,
-                          SearchKernel kernel = widest_instruction_set()) {
+std::optional<std::int32_t> search_draws(RandomSource& source, const Ticket& ticket, Progress&& progress,
+                                         Poll&& poll, SearchKernel kernel = widest_instruction_set()) {
     SearchPipeline pipeline(source, ticket, kernel);
-    const std::uint8_t* steps = pipeline.steps();
     // Unsigned and full width, so that the step-to-step chain of the common
     // draw is one load and one add.
     std::size_t position = pipeline.start_position();
@@ -174,31 +211,24 @@ std::int32_t search_draws(RandomSource& source, const Ticket& ticket, Progress&&
             draws_to_progress = draws_per_progress;
         }
     };
-    for (;;) {
-        // A fixed number of draws between two stages of the next block.
-#pragma GCC unroll 16
-        for (int k = 0; k < draws_per_stage; ++k) {
-            const std::size_t step = steps[position];
-            if (step != 0) [[likely]] {
-                // A draw that misses the ticket.
-                position += step;
-                count_draw();
-                poll();
-            } else {
-                const CloseDraw draw = pipeline.draw_closely(position);
-                position = draw.position;
-                steps = pipeline.steps();
-                count_draw();
-                poll();
-                if (draw.matched) {
-                    pipeline.finish(source, position);
-                    return static_cast<std::int32_t>(progress_calls * static_cast<std::uint32_t>(draws_per_progress) +
-                                                     static_cast<std::uint32_t>(draws_per_progress - draws_to_progress));
-                }
-            }
-        }
-        pipeline.advance();
-    }
+    bool matched = false;
+    pipeline.walk(
+        position,
+        [&] {
+            count_draw();
+            return poll();
+        },
+        [](std::size_t) { return false; },
+        [&](bool equal) {
+            count_draw();
+            if (poll()) return true;
+            matched = equal;
+            return equal;
+        });
+    if (!matched) return std::nullopt;
+    pipeline.finish(source, position);
+    return static_cast<std::int32_t>(progress_calls * static_cast<std::uint32_t>(draws_per_progress) +
+                                     static_cast<std::uint32_t>(draws_per_progress - draws_to_progress));
 }
 
 }  // namespace jackpot

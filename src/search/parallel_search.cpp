@@ -1,38 +1,19 @@
 // The search team: the stretches' first states, made by jumps; the workers'
-// loop; and the program thread's joining of the walked stretches in order
-// (parallel_search.h says why that gives the literal search's result).
+// loop; and the program thread's share: joining the walked stretches in order
+// (stretch_join.h), walking and jumping between.
 #include "search/parallel_search.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "base/mutex.h"
 #include "base/os.h"
-#include "random/mersenne_twister_jump.h"
 
 namespace jackpot {
-
-namespace {
-
-bool program_jump(int stretches, const GeneratorState& from, GeneratorState& to, bool (*between)(void*),
-                  void* context) {
-    return mt19937::jump_ahead_by(stretches, from, to, between, context);
-}
-
-}  // namespace
-
-StretchShape program_stretch_shape(int threads) {
-    // One chain of first states keeps about ten threads walking (a jump as
-    // window sums takes up to a tenth of a stretch's walk, the carry-less one
-    // far less); more threads get more chains.
-    int chains = 1;
-    while (chains < mt19937::jump_multiples.back() && chains * 8 < threads) chains *= 2;
-    return {mt19937::jump_states, program_jump, prefix_draws_kept, chains};
-}
 
 int search_threads_for(unsigned hardware, int usable) {
     // At most 1024, as many processors as an affinity mask describes.
@@ -45,19 +26,22 @@ int search_threads() { return search_threads_for(std::thread::hardware_concurren
 
 namespace {
 
-// One stretch in the window of stretches the team works on.
+// The stretch a slot holds while none.
+constexpr std::uint64_t no_stretch = ~std::uint64_t{0};
+
+// One stretch in the window of stretches the team works on. Its first state
+// is written by the thread that makes it and handed over under the mutex
+// (Shared::holds); its walk is written by the thread that walks it and handed
+// over by `walked`.
 struct Slot {
-    // The stretch's first generator state.
     GeneratorState start{};
     StretchWalk walk;
     // Set once the walk is complete (by the thread that walked it).
     std::atomic<bool> walked{false};
-    // The program thread left its walk of the stretch, as a stretch before it
-    // holds a match; the stretch is walked again should it be needed.
+    // The program thread's alone: it left its walk of the stretch, as a
+    // stretch before it holds a match; the stretch is walked again should it
+    // be needed.
     bool abandoned = false;
-    // Under the mutex: the stretch whose first state the slot holds (none
-    // while it is being made).
-    std::uint64_t holds = ~std::uint64_t{0};
 };
 
 // A chain of first states: stretches chain, chain + D, chain + 2D ... (D the
@@ -69,52 +53,43 @@ struct Chain {
     bool busy = false;
 };
 
+}  // namespace
+
 // A first state to make: the jumps (in stretches) that take `from` to it.
-struct MakeTask {
+struct SearchTeam::MakeTask {
     int chain = -1;
     std::uint64_t stretch = 0;
     const GeneratorState* from = nullptr;
     std::array<int, 4> jumps{};
     int jump_count = 0;
+
+    // Makes the first state into `made`: the jumps one after another.
+    bool make(const StretchShape& shape, GeneratorState& made, mt19937::JumpBetween between) const {
+        made = *from;
+        for (int k = 0; k < jump_count; ++k) {
+            if (!shape.jump(jumps[static_cast<std::size_t>(k)], made, made, between)) return false;
+        }
+        return true;
+    }
 };
 
-// The index of the first start that both lists hold, in each list: the point
-// where the two walks meet. Both lists are in ascending order.
-bool first_common_start(const DrawStarts& a, const DrawStarts& b, int& index_a, int& index_b) {
-    int i = 0;
-    int k = 0;
-    while (i < a.count && k < b.count) {
-        const std::uint32_t x = a.starts[static_cast<std::size_t>(i)];
-        const std::uint32_t y = b.starts[static_cast<std::size_t>(k)];
-        if (x == y) {
-            index_a = i;
-            index_b = k;
-            return true;
-        }
-        if (x < y) {
-            ++i;
-        } else {
-            ++k;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
+// What the threads share: the slots, and the schedule of walks and jumps
+// under the mutex.
 struct SearchTeam::Shared {
-    Shared(int threads, int chain_count, const GeneratorState& first, std::uint32_t first_offset)
+    Shared(int threads, int chain_count, const GeneratorState& first)
         : threads(static_cast<std::uint64_t>(threads)),
           window(2 * static_cast<std::uint64_t>(threads) + 2 + static_cast<std::uint64_t>(chain_count)),
           slots(window),
-          chains(static_cast<std::size_t>(chain_count)),
           first(first),
-          first_offset(first_offset) {
+          holds(window, no_stretch),
+          chains(static_cast<std::size_t>(chain_count)) {
         for (std::size_t k = 0; k < chains.size(); ++k) chains[k].next = k;
         chains[0].tip = first;
         chains[0].next = chains.size();
         slots[0].start = first;
-        slots[0].holds = 0;
+        holds[0] = 0;
+        // The program thread walks the first stretch, from the true start.
+        next_walk = 1;
     }
 
     const std::uint64_t threads;
@@ -122,12 +97,26 @@ struct SearchTeam::Shared {
     // state or a walk at one time.
     const std::uint64_t window;
     std::vector<Slot> slots;
+    const GeneratorState first;
     std::atomic<bool> stopping{false};
-    // Under the mutex: stop() has run.
-    bool stopped = false;
     // The earliest stretch whose walk found a match: the walks of the
     // stretches after it are most likely not needed.
-    std::atomic<std::uint64_t> earliest_match{~std::uint64_t{0}};
+    std::atomic<std::uint64_t> earliest_match{no_stretch};
+
+    Mutex mutex;
+    std::condition_variable_any changed;
+    // stop() has run.
+    bool stopped GUARDED_BY(mutex) = false;
+    // For each slot, the stretch whose first state it holds (none while it is
+    // being made).
+    std::vector<std::uint64_t> holds GUARDED_BY(mutex);
+    // The next stretch to walk; the chains of first states; the stretches
+    // joined, [0, joined_end) (the program thread's to change).
+    std::uint64_t next_walk GUARDED_BY(mutex) = 0;
+    std::vector<Chain> chains GUARDED_BY(mutex);
+    std::uint64_t joined_end GUARDED_BY(mutex) = 0;
+
+    Slot& slot(std::uint64_t stretch) { return slots[stretch % window]; }
 
     void note_match(std::uint64_t stretch) {
         std::uint64_t earliest = earliest_match.load(std::memory_order_relaxed);
@@ -135,53 +124,21 @@ struct SearchTeam::Shared {
         }
     }
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    // Under the mutex: the next stretch to walk; the chains of first states;
-    // the stretches joined, [0, joined_end).
-    std::uint64_t next_walk = 0;
-    std::vector<Chain> chains;
-    std::uint64_t joined_end = 0;
-    const GeneratorState first;
-
-    // The program thread's own. The first stretch's start.
-    const std::uint32_t first_offset;
-    // The true draws joined so far, up to the start of stretch joined_end,
-    // and the true draws into that stretch (the continuation of the last
-    // joined walk): their starts, a match among them, where they end.
-    SearchOutcome outcome;
-    DrawStarts entry;
-    bool entry_matched = false;
-    FoundMatch entry_match;
-    std::uint32_t entry_end = 0;
-    // What done() completes.
-    enum class Pending { nothing, walk, rewalk, jump } pending = Pending::nothing;
-    std::uint64_t pending_stretch = 0;
-    std::uint32_t rewalk_start = 0;
-    // The walk of stretch joined_end starts at a true start, after the
-    // entry's draws: all its draws are true ones.
-    bool rewalked = false;
-    // The first state the program thread is making.
-    MakeTask making;
-    GeneratorState made{};
-
-    Slot& slot(std::uint64_t stretch) { return slots[stretch % window]; }
-
-    // Under the mutex: whether a stretch may be walked or a first state made.
-    bool known(std::uint64_t stretch) { return slot(stretch).holds == stretch; }
+    // Whether a stretch may be walked or a first state made.
+    bool known(std::uint64_t stretch) REQUIRES(mutex) { return holds[stretch % window] == stretch; }
     // A stretch after one whose walk found a match not joined yet: its walk
     // is most likely not needed (it is, should that match not be a true one,
     // once the stretch with the match is joined).
-    bool past_a_match(std::uint64_t stretch) const {
+    bool past_a_match(std::uint64_t stretch) const REQUIRES(mutex) {
         const std::uint64_t earliest = earliest_match.load(std::memory_order_relaxed);
         return earliest >= joined_end && stretch > earliest;
     }
-    bool can_walk() {
+    bool can_walk() REQUIRES(mutex) {
         return next_walk < joined_end + window && known(next_walk) && !past_a_match(next_walk);
     }
     // The chain whose next first state comes soonest in the stream, of those
     // that no thread is extending and whose next stretch fits the window.
-    int chain_to_extend() const {
+    int chain_to_extend() const REQUIRES(mutex) {
         int found = -1;
         for (std::size_t k = 0; k < chains.size(); ++k) {
             const Chain& chain = chains[k];
@@ -190,17 +147,17 @@ struct SearchTeam::Shared {
         }
         return found;
     }
-    bool can_jump() const { return chain_to_extend() >= 0; }
+    bool can_jump() const REQUIRES(mutex) { return chain_to_extend() >= 0; }
     // Fewer first states ready than there are threads.
-    bool few_ready() {
+    bool few_ready() REQUIRES(mutex) {
         std::uint64_t ahead = 0;
         for (std::uint64_t e = next_walk; e < joined_end + window && known(e); ++e) ++ahead;
         return ahead < threads;
     }
 
-    // Under the mutex: takes the next first state of `chain` (from
-    // chain_to_extend, which a match noted meanwhile may change) to make.
-    MakeTask begin_make(int chain_index) {
+    // Takes the next first state of `chain` (from chain_to_extend, which a
+    // match noted meanwhile may change) to make.
+    MakeTask begin_make(int chain_index) REQUIRES(mutex) {
         MakeTask task;
         task.chain = chain_index;
         Chain& chain = chains[static_cast<std::size_t>(task.chain)];
@@ -219,39 +176,24 @@ struct SearchTeam::Shared {
             task.jumps[0] = static_cast<int>(count);
             task.jump_count = 1;
         }
-        Slot& slot = this->slot(task.stretch);
-        slot.walked.store(false, std::memory_order_relaxed);
-        slot.abandoned = false;
-        slot.holds = ~std::uint64_t{0};
+        slot(task.stretch).walked.store(false, std::memory_order_relaxed);
+        holds[task.stretch % window] = no_stretch;
         return task;
     }
-    // Under the mutex: the state made for the task.
-    void end_make(const MakeTask& task, const GeneratorState& made) {
+    // The state made for the task.
+    void end_make(const MakeTask& task, const GeneratorState& made) REQUIRES(mutex) {
         Chain& chain = chains[static_cast<std::size_t>(task.chain)];
         chain.tip = made;
         chain.next += chains.size();
         chain.busy = false;
-        Slot& slot = this->slot(task.stretch);
-        slot.start = made;
-        slot.holds = task.stretch;
+        slot(task.stretch).start = made;
+        holds[task.stretch % window] = task.stretch;
     }
-    // Under the mutex: a task given up (the search stops).
-    void drop_make(const MakeTask& task) { chains[static_cast<std::size_t>(task.chain)].busy = false; }
+    // A task given up (the search stops).
+    void drop_make(const MakeTask& task) REQUIRES(mutex) { chains[static_cast<std::size_t>(task.chain)].busy = false; }
+    // Hands out the next stretch to walk.
+    std::uint64_t take_walk() REQUIRES(mutex) { return next_walk++; }
 };
-
-namespace {
-
-// Makes the task's first state into `made`: its jumps one after another.
-bool jump_to_first_state(const StretchShape& shape, const MakeTask& task, GeneratorState& made,
-                         bool (*between)(void*), void* context) {
-    made = *task.from;
-    for (int k = 0; k < task.jump_count; ++k) {
-        if (!shape.jump(task.jumps[static_cast<std::size_t>(k)], made, made, between, context)) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, const Ticket& ticket,
                        SearchKernel kernel, SearchPool& pool, const StretchShape& shape)
@@ -259,14 +201,12 @@ SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, cons
       kernel_(kernel),
       shape_(shape),
       pool_(pool),
-      shared_(std::make_unique<Shared>(pool.threads(), shape.chains, first, position)) {
-    Shared& shared = *shared_;
-    shared.entry.starts[0] = position;
-    shared.entry.count = 1;
-    // The program thread walks the first stretch, from the true start.
-    shared.next_walk = 1;
-    shared.pending = Shared::Pending::walk;
-    shared.pending_stretch = 0;
+      shared_(std::make_unique<Shared>(pool.threads(), shape.chains, first)),
+      join_(position),
+      first_offset_(position),
+      pending_(Pending::walk),
+      pending_stretch_(0),
+      making_(std::make_unique<MakeTask>()) {
     pool_.start([this] { work(); });
 }
 
@@ -276,13 +216,10 @@ SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, cons
 void SearchTeam::work() {
     Shared& shared = *shared_;
     const auto stopping = [&shared] { return shared.stopping.load(std::memory_order_relaxed); };
-    const auto stopping_between = [](void* context) {
-        return static_cast<Shared*>(context)->stopping.load(std::memory_order_relaxed);
-    };
     const auto never = [] { return false; };
-    std::unique_lock lock(shared.mutex);
+    MutexLock lock(shared.mutex);
     for (;;) {
-        shared.changed.wait(lock, [&] { return stopping() || shared.can_walk() || shared.can_jump(); });
+        while (!stopping() && !shared.can_walk() && !shared.can_jump()) shared.changed.wait(lock);
         if (stopping()) return;
         // A first state ahead for every thread comes before a walk.
         const int chain = shared.chain_to_extend();
@@ -291,7 +228,7 @@ void SearchTeam::work() {
             const MakeTask task = shared.begin_make(chain);
             lock.unlock();
             GeneratorState made;
-            const bool jumped = jump_to_first_state(shape_, task, made, stopping_between, &shared);
+            const bool jumped = task.make(shape_, made, stopping);
             lock.lock();
             if (!jumped) {
                 shared.drop_make(task);
@@ -300,12 +237,14 @@ void SearchTeam::work() {
             shared.end_make(task, made);
             shared.changed.notify_all();
         } else if (walk) {
-            const std::uint64_t stretch = shared.next_walk++;
+            const std::uint64_t stretch = shared.take_walk();
             Slot& slot = shared.slot(stretch);
             lock.unlock();
-            const WalkEnd end =
-                walk_stretch(shape_, slot.start, 0, ticket_, kernel_, slot.walk, never, stopping);
-            if (end != WalkEnd::done) return;
+            const WalkEnd end = walk_stretch(shape_, slot.start, 0, ticket_, kernel_, slot.walk, never, stopping);
+            if (end != WalkEnd::done) {
+                lock.lock();
+                return;
+            }
             // Read before the walk is handed over: once it is, the program
             // thread may join it and the slot go to a later stretch.
             const bool matched = slot.walk.matched;
@@ -321,7 +260,7 @@ SearchTeam::~SearchTeam() { stop(); }
 void SearchTeam::stop() {
     Shared& shared = *shared_;
     {
-        std::lock_guard lock(shared.mutex);
+        MutexLock lock(shared.mutex);
         if (shared.stopped) return;
         shared.stopped = true;
         shared.stopping.store(true, std::memory_order_relaxed);
@@ -330,150 +269,117 @@ void SearchTeam::stop() {
     pool_.finish();
 }
 
-SearchTeam::Action SearchTeam::next_action(SearchOutcome& outcome) {
-    Shared& shared = *shared_;
-    if (shared.pending != Shared::Pending::nothing) {
+SearchTeam::Action SearchTeam::next_action() {
+    if (pending_ != Pending::nothing) {
         // The walk of the first stretch, handed out at the start.
-        Slot& slot = shared.slot(shared.pending_stretch);
-        return {Action::Kind::walk, &slot.start, shared.first_offset, &slot.walk};
+        return walk_of(pending_, pending_stretch_, first_offset_);
     }
+    if (const std::optional<Action> joined = join_walked()) return *joined;
+    return hand_out();
+}
+
+SearchTeam::Action SearchTeam::walk_of(Pending pending, std::uint64_t stretch, std::uint32_t offset) {
+    pending_ = pending;
+    pending_stretch_ = stretch;
+    Slot& slot = shared_->slot(stretch);
+    return {Action::Kind::walk, &slot.start, offset, &slot.walk};
+}
+
+// Joins the stretches walked so far, in order: the joined action when that
+// changed the outcome, the walk again of a stretch that needs it, or nothing
+// when the next stretch is not walked yet.
+std::optional<SearchTeam::Action> SearchTeam::join_walked() {
+    Shared& shared = *shared_;
     bool changed = false;
     for (;;) {
-        const std::uint64_t stretch = shared.joined_end;
-        Slot& slot = shared.slot(stretch);
+        const std::uint64_t stretch = join_.stretches_joined();
         {
-            std::lock_guard lock(shared.mutex);
+            MutexLock lock(shared.mutex);
             if (stretch >= shared.next_walk) break;
         }
+        Slot& slot = shared.slot(stretch);
         if (!slot.walked.load(std::memory_order_acquire)) {
             if (!slot.abandoned) break;
             // The program thread left this walk for a match before it that
             // proved not to be on the true draws: walked again from the
             // first true draw into the stretch.
             slot.abandoned = false;
-            shared.rewalk_start = shared.entry.count > 0 ? shared.entry.starts[0] : shared.entry_end;
-            shared.pending = Shared::Pending::rewalk;
-            shared.pending_stretch = stretch;
-            return {Action::Kind::walk, &slot.start, shared.rewalk_start, &slot.walk};
+            join_.rewalk_left();
+            return walk_of(Pending::rewalk, stretch, join_.rewalk_start());
         }
-        const StretchWalk& walk = slot.walk;
-        SearchOutcome& joined = shared.outcome;
-        // A match among the true draws into the stretch is the first one.
-        if (shared.entry_matched) {
-            joined.draws += shared.entry_match.index + 1;
-            joined.matched = true;
-            joined.state = shared.entry_match.state;
-            joined.position = shared.entry_match.position;
-            outcome = joined;
-            return {Action::Kind::joined};
+        switch (join_.join(slot.walk)) {
+            case StretchJoin::Joined::matched:
+                return Action{Action::Kind::joined};
+            case StretchJoin::Joined::walk_again:
+                return walk_of(Pending::rewalk, stretch, join_.rewalk_start());
+            case StretchJoin::Joined::on:
+                break;
         }
-        int from_entry = 0;
-        int from_walk = 0;
-        const bool met = shared.rewalked || first_common_start(shared.entry, walk.first, from_entry, from_walk);
-        shared.rewalked = false;
-        if (!met) {
-            // The walk of the stretch did not meet the true draws among the
-            // draws kept: it is walked again from a true start, where the
-            // true draws into it end. (A walk ends at its first match, so a
-            // match on draws that are not the true ones, before the walks
-            // meet, shows here too.)
-            joined.draws += static_cast<std::uint64_t>(shared.entry.count);
-            shared.rewalk_start = shared.entry_end;
-            shared.pending = Shared::Pending::rewalk;
-            shared.pending_stretch = stretch;
-            return {Action::Kind::walk, &slot.start, shared.rewalk_start, &slot.walk};
-        }
-        joined.draws += static_cast<std::uint64_t>(from_entry);
-        if (walk.matched) {
-            joined.draws += walk.match.index - static_cast<std::uint64_t>(from_walk) + 1;
-            joined.matched = true;
-            joined.state = walk.match.state;
-            joined.position = walk.match.position;
-            outcome = joined;
-            return {Action::Kind::joined};
-        }
-        joined.draws += walk.draws - static_cast<std::uint64_t>(from_walk);
-        shared.entry = walk.next;
-        shared.entry_matched = walk.next_matched;
-        shared.entry_match = walk.next_match;
-        shared.entry_end = walk.next_end;
         {
-            std::lock_guard lock(shared.mutex);
+            MutexLock lock(shared.mutex);
             ++shared.joined_end;
         }
         shared.changed.notify_all();
         changed = true;
     }
-    if (changed) {
-        outcome = shared.outcome;
-        return {Action::Kind::joined};
-    }
-    // The program thread walks whenever a stretch is ready (the workers keep
-    // first states ahead), and makes one only when none is.
-    std::lock_guard lock(shared.mutex);
+    if (changed) return Action{Action::Kind::joined};
+    return std::nullopt;
+}
+
+// The program thread walks whenever a stretch is ready (the workers keep
+// first states ahead), and makes one only when none is.
+SearchTeam::Action SearchTeam::hand_out() {
+    Shared& shared = *shared_;
+    MutexLock lock(shared.mutex);
     const bool walk = shared.can_walk();
     const int chain = walk ? -1 : shared.chain_to_extend();
     if (chain >= 0) {
-        shared.making = shared.begin_make(chain);
-        shared.pending = Shared::Pending::jump;
-        shared.pending_stretch = shared.making.stretch;
+        *making_ = shared.begin_make(chain);
+        pending_ = Pending::jump;
+        pending_stretch_ = making_->stretch;
         return {Action::Kind::jump};
     }
-    if (walk) {
-        const std::uint64_t stretch = shared.next_walk++;
-        Slot& slot = shared.slot(stretch);
-        shared.pending = Shared::Pending::walk;
-        shared.pending_stretch = stretch;
-        return {Action::Kind::walk, &slot.start, 0, &slot.walk};
-    }
+    if (walk) return walk_of(Pending::walk, shared.take_walk(), 0);
     return {Action::Kind::wait};
 }
 
-bool SearchTeam::make_first_state(bool (*between)(void*), void* context) {
-    Shared& shared = *shared_;
-    return jump_to_first_state(shape_, shared.making, shared.made, between, context);
-}
+bool SearchTeam::make_first_state(mt19937::JumpBetween between) { return making_->make(shape_, made_, between); }
 
 bool SearchTeam::match_before(std::uint64_t stretch) const {
     // Only a match not yet joined counts: one in a stretch joined already was
-    // not on the true draws. (joined_end is the program thread's to change.)
+    // not on the true draws.
     const std::uint64_t earliest = shared_->earliest_match.load(std::memory_order_relaxed);
-    return earliest >= shared_->joined_end && earliest < stretch;
+    return earliest >= join_.stretches_joined() && earliest < stretch;
 }
 
-std::uint64_t SearchTeam::pending_stretch() const { return shared_->pending_stretch; }
-
 void SearchTeam::abandon() {
-    Shared& shared = *shared_;
-    shared.slot(shared.pending_stretch).abandoned = true;
-    shared.pending = Shared::Pending::nothing;
+    shared_->slot(pending_stretch_).abandoned = true;
+    pending_ = Pending::nothing;
 }
 
 void SearchTeam::done() {
     Shared& shared = *shared_;
-    const Shared::Pending pending = shared.pending;
-    shared.pending = Shared::Pending::nothing;
+    const Pending pending = pending_;
+    pending_ = Pending::nothing;
     switch (pending) {
-        case Shared::Pending::walk: {
-            Slot& slot = shared.slot(shared.pending_stretch);
+        case Pending::walk: {
+            Slot& slot = shared.slot(pending_stretch_);
             slot.walked.store(true, std::memory_order_release);
-            if (slot.walk.matched) shared.note_match(shared.pending_stretch);
+            if (slot.walk.matched) shared.note_match(pending_stretch_);
             break;
         }
-        case Shared::Pending::rewalk:
-            // The entry's draws before the rewalk's start are counted.
-            shared.rewalked = true;
-            shared.slot(shared.pending_stretch).walked.store(true, std::memory_order_release);
+        case Pending::rewalk:
+            shared.slot(pending_stretch_).walked.store(true, std::memory_order_release);
             break;
-        case Shared::Pending::jump: {
+        case Pending::jump: {
             {
-                std::lock_guard lock(shared.mutex);
-                shared.end_make(shared.making, shared.made);
+                MutexLock lock(shared.mutex);
+                shared.end_make(*making_, made_);
             }
             shared.changed.notify_all();
             break;
         }
-        case Shared::Pending::nothing:
+        case Pending::nothing:
             break;
     }
 }

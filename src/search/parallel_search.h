@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 #include "random/random_source.h"
 #include "search/draw_search.h"
 #include "search/search_pool.h"
+#include "search/stretch_join.h"
 #include "search/stretch_walk.h"
 #include "search/ticket.h"
 
@@ -32,19 +32,9 @@ int search_threads_for(unsigned hardware, int usable);
 // The same for this machine and process.
 int search_threads();
 
-class SearchTeam;
-
-// What the program thread asks of the team, and what joining the stretches
-// found (parallel_search.cpp).
-struct SearchOutcome {
-    // The true draws joined so far (all of them once matched).
-    std::uint64_t draws = 0;
-    bool matched = false;
-    // The generator after the matching draw.
-    GeneratorState state{};
-    std::uint32_t position = 0;
-};
-
+// The threads of one search: the pool's workers walk stretches and make their
+// first states; the program thread (step) joins the walked stretches in order
+// and works between.
 class SearchTeam {
 public:
     // Starts the pool's workers on the search from `first` (a regenerated
@@ -58,12 +48,17 @@ public:
     // The program thread's share, until the joined draws grow or a match is
     // found: joins the stretches that are walked, walks or jumps to the next
     // one, or waits for one. poll() runs after each draw walked, between the
-    // pieces of a jump and while waiting; nullopt when it asked to stop.
+    // pieces of a jump and while waiting, and returns true to stop: then
+    // step returns nullopt.
     template <typename Poll>
     std::optional<SearchOutcome> step(Poll&& poll);
 
     // Ends the workers' share and waits for them; the search is over.
     void stop();
+
+private:
+    struct Shared;
+    struct MakeTask;
 
     // What the program thread is to do next.
     struct Action {
@@ -74,23 +69,26 @@ public:
         std::uint32_t offset = 0;
         StretchWalk* record = nullptr;
     };
-    // Joins what is walked into `outcome` (kind joined when that changed it),
-    // else hands out the next task. Each walk or jump handed out is followed
-    // by done() once it is complete.
-    Action next_action(SearchOutcome& outcome);
+    // What the program thread has handed itself, which done() completes.
+    enum class Pending { nothing, walk, rewalk, jump };
+
+    // Joins what is walked (kind joined when that changed the outcome), else
+    // hands out the next task. Each walk or jump handed out is followed by
+    // done() once it is complete, or a walk by abandon() when it is left.
+    Action next_action();
+    std::optional<Action> join_walked();
+    Action hand_out();
+    Action walk_of(Pending pending, std::uint64_t stretch, std::uint32_t offset);
     void done();
-    // The jump handed out: makes its first state; between(context) runs
-    // between its pieces and, returning true, abandons it (false).
-    bool make_first_state(bool (*between)(void*), void* context);
+    // The jump handed out: makes its first state; between() runs between its
+    // pieces and, returning true, abandons it (false).
+    bool make_first_state(mt19937::JumpBetween between);
     // For the program thread's walk of a stretch: whether a stretch before it
     // found a match; then the walk is left (abandon), to be walked again only
     // should that match not be on the true draws.
-    std::uint64_t pending_stretch() const;
     bool match_before(std::uint64_t stretch) const;
     void abandon();
-
-private:
-    struct Shared;
+    // A worker's share.
     void work();
 
     Ticket ticket_;
@@ -98,6 +96,15 @@ private:
     StretchShape shape_;
     SearchPool& pool_;
     std::unique_ptr<Shared> shared_;
+    // The program thread's own: the joining, and the task it has handed itself.
+    StretchJoin join_;
+    // Where the true draws start in the first stretch, which the program
+    // thread walks first.
+    std::uint32_t first_offset_;
+    Pending pending_ = Pending::nothing;
+    std::uint64_t pending_stretch_ = 0;
+    std::unique_ptr<MakeTask> making_;
+    GeneratorState made_{};
 };
 
 // search_draws on the calling thread and the pool's: the same draw count,
@@ -111,16 +118,7 @@ std::optional<std::int32_t> search_draws_on_pool(RandomSource& source, const Tic
                                                  SearchKernel kernel = widest_instruction_set(),
                                                  std::optional<StretchShape> shape = std::nullopt) {
     const int threads = pool.threads();
-    if (threads <= 1) {
-        struct Stopped {};
-        try {
-            return search_draws(source, ticket, progress, [&] {
-                if (poll()) throw Stopped{};
-            }, kernel);
-        } catch (const Stopped&) {
-            return std::nullopt;
-        }
-    }
+    if (threads <= 1) return search_draws(source, ticket, progress, poll, kernel);
     const RandomSource::Snapshot snapshot = source.snapshot();
     GeneratorState first = snapshot.words;
     std::uint32_t position = static_cast<std::uint32_t>(snapshot.position);
@@ -165,15 +163,14 @@ std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const 
 
 template <typename Poll>
 std::optional<SearchOutcome> SearchTeam::step(Poll&& poll) {
-    SearchOutcome outcome;
     for (;;) {
-        const Action action = next_action(outcome);
+        const Action action = next_action();
         switch (action.kind) {
             case Action::Kind::joined:
-                return outcome;
+                return join_.outcome();
             case Action::Kind::walk: {
                 // A walk of a stretch after one that found a match is left.
-                const std::uint64_t stretch = pending_stretch();
+                const std::uint64_t stretch = pending_stretch_;
                 const auto match_before_it = [&] { return match_before(stretch); };
                 const WalkEnd end =
                     walk_stretch(shape_, *action.from, action.offset, ticket_, kernel_, *action.record, poll,
@@ -181,19 +178,15 @@ std::optional<SearchOutcome> SearchTeam::step(Poll&& poll) {
                 if (end == WalkEnd::stopped) return std::nullopt;
                 if (end == WalkEnd::halted) {
                     abandon();
-                    break;
+                } else {
+                    done();
                 }
-                done();
                 break;
             }
-            case Action::Kind::jump: {
-                using PollType = std::remove_reference_t<Poll>;
-                const auto between = [](void* context) { return (*static_cast<PollType*>(context))(); };
-                void* context = const_cast<void*>(static_cast<const void*>(std::addressof(poll)));
-                if (!make_first_state(between, context)) return std::nullopt;
+            case Action::Kind::jump:
+                if (!make_first_state(poll)) return std::nullopt;
                 done();
                 break;
-            }
             case Action::Kind::wait:
                 if (poll()) return std::nullopt;
                 break;

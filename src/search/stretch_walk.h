@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "random/mersenne_twister.h"
+#include "random/mersenne_twister_jump.h"
 #include "search/draw_search.h"
 
 namespace jackpot {
@@ -32,7 +33,7 @@ inline constexpr int prefix_draws_kept = 256;
 // `to` may be `from`); between() runs now and then and may abandon the jump by
 // returning true (the jump then returns false).
 using StretchJump = bool (*)(int stretches, const GeneratorState& from, GeneratorState& to,
-                             bool (*between)(void*), void* context);
+                             mt19937::JumpBetween between);
 
 // How the stream is cut: the program's shape, or a test's.
 struct StretchShape {
@@ -85,115 +86,163 @@ struct StretchWalk {
 // did.
 enum class WalkEnd { done, stopped, halted };
 
+// The walk of one stretch, in its three parts: the first draws, their starts
+// kept; the rest of the stretch's own draws, at full speed; the draws into the
+// next stretch, their starts kept. Each part returns the part to walk next.
+class StretchWalker {
+public:
+    enum class Part { own_draws, next_stretch, over };
+
+    StretchWalker(const StretchShape& shape, const GeneratorState& first_state, std::uint32_t offset,
+                  const Ticket& ticket, SearchKernel kernel, StretchWalk& walk);
+
+    template <typename Poll>
+    Part walk_first_draws(Poll& poll);
+    template <typename Poll, typename Halt>
+    Part walk_own_draws(Poll& poll, Halt& halt);
+    template <typename Poll>
+    Part walk_next_draws(Poll& poll);
+
+    // How the walk ended, once a part returned over.
+    WalkEnd end() const { return end_; }
+
+private:
+    static constexpr std::uint32_t size = mt19937::state_size;
+
+    // The state that holds the offset.
+    static GeneratorState state_holding(const GeneratorState& first_state, std::uint32_t offset);
+
+    // The local offset of `position` in the pipeline's current state.
+    std::uint64_t local(std::size_t position) const {
+        return static_cast<std::uint64_t>(first_index_ + pipeline_.states_passed()) * size + position;
+    }
+    // The pipeline's current state is the stretch's last, or past it.
+    bool in_last_state() const { return first_index_ + pipeline_.states_passed() + 1 == shape_.states; }
+    bool past_last_state() const { return first_index_ + pipeline_.states_passed() == shape_.states; }
+    // Keeps the start of the draw at `position` among the first (next)
+    // draws; false when the list is full or the draw starts past the stretch.
+    bool keep_first_start(std::size_t position);
+    bool keep_next_start(std::size_t position);
+    void record_match(FoundMatch& match, std::uint64_t index, std::size_t position) const;
+    Part leave(WalkEnd end) {
+        end_ = end;
+        return Part::over;
+    }
+
+    const StretchShape& shape_;
+    StretchWalk& walk_;
+    std::uint32_t first_index_;
+    SearchPipeline pipeline_;
+    std::size_t position_;
+    WalkEnd end_ = WalkEnd::done;
+};
+
 // Walks the stretch whose first state is `first_state` from `offset`.
 // poll() runs after every draw and halt() before every closer look (about one
 // draw in a hundred); either returning true ends the walk there.
 template <typename Poll, typename Halt>
 WalkEnd walk_stretch(const StretchShape& shape, const GeneratorState& first_state, std::uint32_t offset,
                      const Ticket& ticket, SearchKernel kernel, StretchWalk& walk, Poll&& poll, Halt&& halt) {
-    constexpr std::uint32_t size = mt19937::state_size;
-    const std::uint64_t stretch_states = shape.states;
-    const std::uint64_t stretch_words = shape.words();
-    const int prefix_draws = shape.prefix_draws;
-    walk = StretchWalk{};
-    // The state that holds the offset.
-    const std::uint32_t first_index = offset / size;
-    GeneratorState states[2] = {first_state, {}};
-    for (std::uint32_t k = 0; k < first_index; ++k) mt19937::regenerate(states[k % 2], states[(k + 1) % 2]);
-    SearchPipeline pipeline(states[first_index % 2], offset % size, ticket, kernel);
-    const std::uint8_t* steps = pipeline.steps();
-    std::size_t position = pipeline.start_position();
-    const auto local = [&] {
-        return static_cast<std::uint64_t>(first_index + pipeline.states_passed()) * size + position;
-    };
-    const auto record_match = [&](FoundMatch& match, std::uint64_t index) {
-        match.index = index;
-        match.state = pipeline.current_state();
-        match.position = static_cast<std::uint32_t>(position);
-    };
-    // One draw from position; true when it equals the ticket.
-    const auto draw = [&] {
-        const std::size_t step = steps[position];
-        if (step != 0) {
-            position += step;
+    StretchWalker walker(shape, first_state, offset, ticket, kernel, walk);
+    StretchWalker::Part part = walker.walk_first_draws(poll);
+    if (part == StretchWalker::Part::own_draws) part = walker.walk_own_draws(poll, halt);
+    if (part == StretchWalker::Part::next_stretch) walker.walk_next_draws(poll);
+    return walker.end();
+}
+
+template <typename Poll>
+StretchWalker::Part StretchWalker::walk_first_draws(Poll& poll) {
+    if (walk_.first.count == shape_.prefix_draws) return Part::own_draws;
+    if (!keep_first_start(position_)) return Part::next_stretch;
+    Part next = Part::own_draws;
+    std::size_t position = position_;
+    const auto after_draw = [&](bool matched) {
+        ++walk_.draws;
+        if (poll()) {
+            next = leave(WalkEnd::stopped);
+        } else if (matched) {
+            walk_.matched = true;
+            record_match(walk_.match, walk_.draws - 1, position);
+            next = leave(WalkEnd::done);
+        } else if (walk_.first.count == shape_.prefix_draws) {
+            next = Part::own_draws;
+        } else if (!keep_first_start(position)) {
+            next = Part::next_stretch;
+        } else {
             return false;
         }
-        const CloseDraw close = pipeline.draw_closely(position);
-        position = close.position;
-        steps = pipeline.steps();
-        return close.matched;
+        return true;
     };
+    pipeline_.walk(position, [&] { return after_draw(false); }, [](std::size_t) { return false; }, after_draw);
+    position_ = position;
+    return next;
+}
 
-    // The first draws, their starts kept.
-    while (walk.first.count < prefix_draws) {
-        const std::uint64_t start = local();
-        if (start >= stretch_words) goto own_draws_done;
-        walk.first.starts[static_cast<std::size_t>(walk.first.count++)] = static_cast<std::uint32_t>(start);
-        const bool matched = draw();
-        ++walk.draws;
-        if (poll()) return WalkEnd::stopped;
+// The rest of the stretch, as search_draws walks: a block's draws that miss
+// the ticket are a table read and an add each; the end of the stretch is
+// only ever met by a closer look, as it is the end of a state.
+template <typename Poll, typename Halt>
+StretchWalker::Part StretchWalker::walk_own_draws(Poll& poll, Halt& halt) {
+    Part next = Part::next_stretch;
+    std::size_t position = position_;
+    // The count in a register of its own while the draws miss.
+    std::uint64_t draws = walk_.draws;
+    const auto missed = [&] {
+        ++draws;
+        if (!poll()) return false;
+        walk_.draws = draws;
+        next = leave(WalkEnd::stopped);
+        return true;
+    };
+    const auto before_look = [&](std::size_t at) {
+        walk_.draws = draws;
+        if (at == size && in_last_state()) return true;
+        if (!halt()) return false;
+        next = leave(WalkEnd::halted);
+        return true;
+    };
+    const auto looked = [&](bool matched) {
+        walk_.draws = ++draws;
+        if (poll()) {
+            next = leave(WalkEnd::stopped);
+            return true;
+        }
         if (matched) {
-            walk.matched = true;
-            record_match(walk.match, walk.draws - 1);
-            return WalkEnd::done;
+            walk_.matched = true;
+            record_match(walk_.match, draws - 1, position);
+            next = leave(WalkEnd::done);
+            return true;
         }
-        if (walk.draws % draws_per_stage == 0) pipeline.advance();
-    }
-    // The rest of the stretch, as search_draws walks: a block's draws that miss
-    // the ticket are a table read and an add each; the end of the stretch is
-    // only ever met by a closer look, as it is the end of a state.
-    {
-        // The count in a register of its own while the draws miss.
-        std::uint64_t draws = walk.draws;
-        for (;;) {
-#pragma GCC unroll 16
-            for (int k = 0; k < draws_per_stage; ++k) {
-                const std::size_t step = steps[position];
-                if (step != 0) [[likely]] {
-                    position += step;
-                    ++draws;
-                    if (poll()) return WalkEnd::stopped;
-                } else {
-                    walk.draws = draws;
-                    if (position == size && first_index + pipeline.states_passed() + 1 == stretch_states) {
-                        goto own_draws_done;
-                    }
-                    if (halt()) return WalkEnd::halted;
-                    const CloseDraw close = pipeline.draw_closely(position);
-                    position = close.position;
-                    steps = pipeline.steps();
-                    walk.draws = ++draws;
-                    if (poll()) return WalkEnd::stopped;
-                    if (close.matched) {
-                        walk.matched = true;
-                        record_match(walk.match, draws - 1);
-                        return WalkEnd::done;
-                    }
-                    if (first_index + pipeline.states_passed() == stretch_states) goto own_draws_done;
-                }
-            }
-            pipeline.advance();
-        }
-    }
+        return past_last_state();
+    };
+    pipeline_.walk(position, missed, before_look, looked);
+    position_ = position;
+    return next;
+}
 
-own_draws_done:
-    // On into the next stretch, up to its end at most.
-    for (;;) {
-        const std::uint64_t start = local() - stretch_words;
-        if (walk.next.count == prefix_draws || start >= stretch_words) {
-            walk.next_end = static_cast<std::uint32_t>(start);
-            return WalkEnd::done;
+// On into the next stretch, up to its end at most.
+template <typename Poll>
+StretchWalker::Part StretchWalker::walk_next_draws(Poll& poll) {
+    if (!keep_next_start(position_)) return leave(WalkEnd::done);
+    Part next = Part::over;
+    std::size_t position = position_;
+    const auto after_draw = [&](bool matched) {
+        if (poll()) {
+            next = leave(WalkEnd::stopped);
+        } else if (matched) {
+            walk_.next_matched = true;
+            record_match(walk_.next_match, static_cast<std::uint64_t>(walk_.next.count - 1), position);
+            next = leave(WalkEnd::done);
+        } else if (!keep_next_start(position)) {
+            next = leave(WalkEnd::done);
+        } else {
+            return false;
         }
-        walk.next.starts[static_cast<std::size_t>(walk.next.count++)] = static_cast<std::uint32_t>(start);
-        const bool matched = draw();
-        if (poll()) return WalkEnd::stopped;
-        if (matched) {
-            walk.next_matched = true;
-            record_match(walk.next_match, static_cast<std::uint64_t>(walk.next.count - 1));
-            return WalkEnd::done;
-        }
-        if (walk.next.count % draws_per_stage == 0) pipeline.advance();
-    }
+        return true;
+    };
+    pipeline_.walk(position, [&] { return after_draw(false); }, [](std::size_t) { return false; }, after_draw);
+    position_ = position;
+    return next;
 }
 
 }  // namespace jackpot

@@ -80,18 +80,18 @@ std::vector<Start> starts() {
 
 // Each way of jumping this processor offers: the window sums in each
 // instruction set, and the carry-less product where it is offered. Each jumps
-// `multiple` stretches, calling between(context) now and then.
+// `multiple` stretches, calling between() now and then.
 struct JumpWay {
     std::string name;
-    std::function<bool(int multiple, const State& from, State& to, JumpBetween between, void* context)> jump;
+    std::function<bool(int multiple, const State& from, State& to, JumpBetween between)> jump;
 };
 
 std::vector<JumpWay> jump_ways() {
     std::vector<JumpWay> ways;
     for (InstructionSet set : supported_instruction_sets()) {
         ways.push_back({std::string("window sums, ") + instruction_set_name(set),
-                        [set](int multiple, const State& from, State& to, JumpBetween between, void* context) {
-                            return jump_ahead_by_with(multiple, from, to, set, between, context);
+                        [set](int multiple, const State& from, State& to, JumpBetween between) {
+                            return jump_ahead_by_with(multiple, from, to, set, between);
                         }});
     }
     if (carryless_jump_supported()) ways.push_back({"carry-less product", jump_ahead_carryless_by});
@@ -105,7 +105,7 @@ TEST(MersenneTwisterJumpTest, EqualsJumpStatesRegenerationsEveryWay) {
         for (const JumpWay& way : jump_ways()) {
             SCOPED_TRACE(way.name);
             State jumped{};
-            EXPECT_TRUE(way.jump(1, start.state, jumped, nullptr, nullptr));
+            EXPECT_TRUE(way.jump(1, start.state, jumped, never_abandon));
             EXPECT_EQ(jumped, expected);
         }
         // The default: the fastest way.
@@ -126,15 +126,13 @@ TEST(MersenneTwisterJumpTest, LongerJumpsEqualTheirRegenerations) {
             SCOPED_TRACE(way.name);
             int pieces = 0;
             State jumped{};
-            EXPECT_TRUE(way.jump(
-                multiple, start, jumped, [](void* count) { return ++*static_cast<int*>(count) < 0; }, &pieces));
+            EXPECT_TRUE(way.jump(multiple, start, jumped, [&pieces] { return ++pieces < 0; }));
             EXPECT_EQ(jumped, expected);
             EXPECT_GT(pieces, 10);
-            EXPECT_FALSE(way.jump(
-                multiple, start, jumped, [](void* count) { return ++*static_cast<int*>(count) > 0; }, &pieces));
+            EXPECT_FALSE(way.jump(multiple, start, jumped, [&pieces] { return ++pieces > 0; }));
         }
         State jumped{};
-        EXPECT_TRUE(jump_ahead_by(multiple, start, jumped, nullptr, nullptr));
+        EXPECT_TRUE(jump_ahead_by(multiple, start, jumped, never_abandon));
         EXPECT_EQ(jumped, expected);
     }
 }
@@ -154,7 +152,7 @@ TEST(MersenneTwisterJumpTest, JumpsInPlace) {
     for (const JumpWay& way : jump_ways()) {
         SCOPED_TRACE(way.name);
         State state = start;
-        EXPECT_TRUE(way.jump(1, state, state, nullptr, nullptr));
+        EXPECT_TRUE(way.jump(1, state, state, never_abandon));
         EXPECT_EQ(state, regenerated(start, jump_states));
     }
 }

@@ -42,8 +42,13 @@ Draw draw_at(RandomSource source, int depth) {
 SearchResult run_fast(RandomSource source, const Ticket& ticket, SearchKernel kernel) {
     SearchResult result;
     result.draw_count = search_draws(
-        source, ticket, [&](std::int32_t count) { result.progress.push_back(count); }, [&] { ++result.polls; },
-        kernel);
+                            source, ticket, [&](std::int32_t count) { result.progress.push_back(count); },
+                            [&] {
+                                ++result.polls;
+                                return false;
+                            },
+                            kernel)
+                            .value_or(-1);
     keep_state_after(source, result);
     return result;
 }
@@ -72,7 +77,10 @@ TEST(DifferentialDrawSearch, SameCountsAndStateAsTheLiteralSearchOverManySeeds) 
     const std::vector<SearchKernel> kernels = supported_instruction_sets();
     // Which kernels this processor (and system) let the test compare.
     std::string names;
-    for (SearchKernel kernel : kernels) names += (names.empty() ? "" : " ") + instruction_set_name(kernel);
+    for (SearchKernel kernel : kernels) {
+        if (!names.empty()) names += ' ';
+        names += instruction_set_name(kernel);
+    }
     std::cout << "kernels compared: " << names << std::endl;
     RecordProperty("kernels", names);
     RandomSource chooser = seeded(99.0);
@@ -165,10 +173,11 @@ TEST(DrawSearchTest, MatchOnTheMillionthDrawComesAfterItsProgressAndPoll) {
         std::vector<std::string> events;
         RandomSource copy = source;
         std::int64_t polls = 0;
-        const std::int32_t count = search_draws(
+        const std::optional<std::int32_t> count = search_draws(
             copy, ticket, [&](std::int32_t n) { events.push_back("progress " + std::to_string(n)); },
             [&] {
                 if (++polls >= 999'999) events.push_back("poll " + std::to_string(polls));
+                return false;
             },
             kernel);
         EXPECT_EQ(count, 1'000'000);
@@ -176,46 +185,36 @@ TEST(DrawSearchTest, MatchOnTheMillionthDrawComesAfterItsProgressAndPoll) {
     }
 }
 
-struct CloseRequest {
-    std::int64_t at_poll;
-};
-
-TEST(DrawSearchTest, APollThatDoesNotReturnEndsTheSearch) {
-    // Searching for a ticket that takes millions of draws, the poll "ends the
-    // program" at its 250,000th call: the search stops there, after as many draws.
+TEST(DrawSearchTest, APollThatAsksToStopEndsTheSearch) {
+    // Searching for a ticket that takes millions of draws, the poll asks to
+    // stop at its 250,000th call: the search stops there, after as many draws,
+    // and leaves the source as it was.
     for (SearchKernel kernel : supported_instruction_sets()) {
         std::int64_t polls = 0;
         std::int64_t progress_calls = 0;
         RandomSource source = seeded(5000.0);
-        try {
-            search_draws(
-                source, Ticket{1, 2, 3, 4, 5, 6}, [&](std::int32_t) { ++progress_calls; },
-                [&] {
-                    if (++polls == 250'000) throw CloseRequest{polls};
-                },
-                kernel);
-            ADD_FAILURE() << "the search returned";
-        } catch (const CloseRequest& request) {
-            EXPECT_EQ(request.at_poll, 250'000);
-        }
+        const RandomSource before = source;
+        const std::optional<std::int32_t> count = search_draws(
+            source, Ticket{1, 2, 3, 4, 5, 6}, [&](std::int32_t) { ++progress_calls; },
+            [&] { return ++polls == 250'000; }, kernel);
+        EXPECT_FALSE(count.has_value());
         EXPECT_EQ(polls, 250'000);
         EXPECT_EQ(progress_calls, 0);
+        EXPECT_EQ(source.snapshot().words, before.snapshot().words);
+        EXPECT_EQ(source.snapshot().position, before.snapshot().position);
     }
 }
 
 TEST(DrawSearchTest, ATicketThatIsNotAscendingIsNeverMatched) {
     // The same numbers as the first draw after seed 0.0, out of order: a
     // position-by-position comparison never succeeds, so the search goes on until
-    // the poll leaves.
+    // the poll asks to stop.
     for (const Ticket& ticket : {Ticket{48, 15, 17, 27, 32, 37}, Ticket{15, 15, 27, 32, 37, 48},
                                  Ticket{0, 15, 17, 27, 32, 37}, Ticket{15, 17, 27, 32, 37, 50}}) {
         std::int64_t polls = 0;
         RandomSource source = seeded(0.0);
-        EXPECT_THROW(search_draws(source, ticket, [](std::int32_t) {},
-                                  [&] {
-                                      if (++polls == 100'000) throw CloseRequest{polls};
-                                  }),
-                     CloseRequest);
+        EXPECT_FALSE(search_draws(source, ticket, [](std::int32_t) {}, [&] { return ++polls == 100'000; }));
+        EXPECT_EQ(polls, 100'000);
     }
 }
 

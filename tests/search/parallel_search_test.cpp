@@ -39,14 +39,14 @@ using testing::supported_instruction_sets;
 // A jump of `states` regenerations, made one at a time: the stretches of a
 // test's shape.
 template <int states>
-bool jump_by_regenerating(int stretches, const GeneratorState& from, GeneratorState& to, bool (*between)(void*),
-                          void* context) {
+bool jump_by_regenerating(int stretches, const GeneratorState& from, GeneratorState& to,
+                          mt19937::JumpBetween between) {
     GeneratorState current = from;
     for (int k = 0; k < states * stretches; ++k) {
         GeneratorState next;
         mt19937::regenerate(current, next);
         current = next;
-        if (between(context)) return false;
+        if (between()) return false;
     }
     to = current;
     return true;
