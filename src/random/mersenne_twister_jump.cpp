@@ -96,8 +96,9 @@ using Vector128 = std::uint32_t __attribute__((vector_size(16)));
 using Vector256 = std::uint32_t __attribute__((vector_size(32)));
 using Vector512 = std::uint32_t __attribute__((vector_size(64)));
 
-// The terms summed between two calls of a jump's `between`: about a
-// microsecond of work.
+// The terms summed between two calls of a jump's `between`: a small piece of
+// work, so that the program thread, which polls its keys there, answers at
+// once.
 constexpr int terms_per_piece = 256;
 
 // sum[j] = XOR over the terms i of words[i + j], for the 624 words j of a state;

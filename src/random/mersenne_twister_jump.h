@@ -40,9 +40,10 @@ void jump_ahead(const State& from, State& to);
 // The same jump in the instruction set `set`, which the processor must offer.
 void jump_ahead_with(const State& from, State& to, InstructionSet set);
 
-// What runs between the pieces of a jump (about a microsecond of work each);
-// returning true abandons the jump. A caller that must keep answering polls
-// its keys there: the program thread of the parallel search.
+// What runs between the pieces of a jump (a few hundred of the polynomial's
+// terms, or a bit plane's work, each); returning true abandons the jump. A
+// caller that must keep answering polls its keys there: the program thread of
+// the parallel search.
 using JumpBetween = FunctionRef<bool()>;
 // For the jumps that are never abandoned.
 inline bool never_abandon() { return false; }
@@ -57,8 +58,8 @@ bool jump_ahead_by_with(int multiple, const State& from, State& to, InstructionS
 
 // The same jumps worked out by carry-less multiplication, a bit plane of the
 // stream at a time (mersenne_twister_jump_carryless.cpp), on processors whose
-// AVX-512 has byte permutes (VBMI) and the carry-less multiply (VPCLMULQDQ):
-// about a third of the window sums' time. jump_ahead and jump_ahead_by take
+// AVX-512 has byte permutes (VBMI) and the carry-less multiply (VPCLMULQDQ),
+// faster than the window sums. jump_ahead and jump_ahead_by take
 // it wherever the processor offers it. Its scratch is 170 KB; between() runs
 // after each piece, as above.
 bool carryless_jump_supported();

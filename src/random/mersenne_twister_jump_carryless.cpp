@@ -11,7 +11,8 @@
 // 12 words of the product that hold those coefficients are formed), and the
 // 624 bits of each plane's result are turned back into words. The window jump
 // loads 640 words for each of P's 10,000 or so terms; this one multiplies each
-// plane's 322 words by P's 312, 12 times over: about a third of the time.
+// plane's 322 words by P's 312, 12 times over: far less work
+// (BM_JumpCarryless against BM_Jump in the benchmarks).
 #include <immintrin.h>
 
 #include <array>

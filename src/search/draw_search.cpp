@@ -9,8 +9,9 @@
 // The SSE2 and AVX2 kernels share one source on byte vectors and make the next
 // block in one stage. The AVX-512 kernel keeps the comparisons as 64-bit masks of
 // positions (each number is compared once with the seven before it, and the masks
-// are shifted to the draws' starts) and makes the next block in twelve stages of
-// 64 words each, regenerating the generator state as it goes.
+// are shifted to the draws' starts) and makes the next block in stages of 64
+// words each, regenerating the generator state as it goes, and two more that
+// finish its masks and steps.
 // The processor is asked once which instruction sets it has.
 #include "search/draw_search.h"
 
