@@ -23,6 +23,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../scripts/wine-run
+wine_prefix=$here/../scripts/wine-prefix
 step=${1:-}
 prefix=${2:?"usage: check_windows_installer.sh <step> <prefix> ..."}
 export JACKPOT_WINEPREFIX=$prefix WINEPREFIX=$prefix
@@ -132,10 +133,9 @@ install)
     ;;
 harness)
     harness=${3:?} test=${4:?}
-    "$wine_run" --start-server
-    trap '"$wine_run" --stop-server' EXIT
-    JACKPOT_E2E_LAUNCHER=$wine_run JACKPOT_E2E_PROGRAM="$folder/jackpot.exe" JACKPOT_WINE_EXEC=1 \
-        "$harness" --gtest_filter="$test"
+    "$wine_prefix" start-server
+    trap '"$wine_prefix" stop-server' EXIT
+    JACKPOT_E2E_LAUNCHER=$wine_run JACKPOT_E2E_PROGRAM="$folder/jackpot.exe" "$harness" --gtest_filter="$test"
     ;;
 install-again)
     setup=${3:?}

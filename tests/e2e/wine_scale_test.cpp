@@ -14,14 +14,15 @@
 // program (the end-to-end tests of the Windows build share one prefix, and
 // may run at the same time); and an X desktop of its own, of the size it
 // needs. The tests run only where the harness tests jackpot.exe under Wine
-// (JACKPOT_WINE_EXEC and JACKPOT_E2E_LAUNCHER set, as the Windows build's
-// ctest tests set them); LogPixels is no setting of the Linux program's, and
-// elsewhere they are skipped.
+// (JACKPOT_E2E_LAUNCHER and JACKPOT_E2E_WINE_PREFIX_TOOL set, as the Windows
+// build's ctest tests set them); LogPixels is no setting of the Linux
+// program's, and elsewhere they are skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -40,28 +41,38 @@ namespace {
 // Making a Wine prefix takes about ten seconds on a quiet machine.
 constexpr auto wine_tool_wait = std::chrono::seconds(180);
 
-// The launcher that runs the program under Wine (scripts/wine-run), when the
-// harness tests jackpot.exe under Wine; empty otherwise.
-std::string wine_launcher() {
-    const char* exec = std::getenv("JACKPOT_WINE_EXEC");
+// What runs a program under Wine (scripts/wine-run) and what makes a Wine
+// prefix and starts and stops its server (scripts/wine-prefix), each with the
+// prefix in JACKPOT_WINEPREFIX.
+struct WineScripts {
+    std::string launcher;
+    std::string prefix_tool;
+};
+
+// The Wine scripts, when the harness tests jackpot.exe under Wine (the
+// environment names both); nothing otherwise.
+std::optional<WineScripts> wine_scripts() {
     const char* launcher = std::getenv("JACKPOT_E2E_LAUNCHER");
-    if (exec == nullptr || std::string(exec) != "1" || launcher == nullptr) return {};
-    return launcher;
+    const char* prefix_tool = std::getenv("JACKPOT_E2E_WINE_PREFIX_TOOL");
+    if (launcher == nullptr || *launcher == '\0' || prefix_tool == nullptr || *prefix_tool == '\0') {
+        return std::nullopt;
+    }
+    return WineScripts{launcher, prefix_tool};
 }
 
 // A Wine prefix of the test's own, with the desktop's resolution set to
-// `log_pixels` dots an inch: made by the launcher in a scratch folder, its
-// Wine server kept running until the prefix goes, and the folder removed then.
+// `log_pixels` dots an inch: made in a scratch folder, its Wine server kept
+// running until the prefix goes, and the folder removed then.
 class ScaledWinePrefix {
 public:
-    ScaledWinePrefix(std::string launcher, int log_pixels)
-        : launcher_(std::move(launcher)), path_(scratch_.path() + "/prefix") {
+    ScaledWinePrefix(WineScripts scripts, int log_pixels)
+        : scripts_(std::move(scripts)), path_(scratch_.path() + "/prefix") {
         // A server of the prefix's own, kept running (the prefix is made on
         // the way), so that the setting and the program meet the same one.
         try {
-            wine({launcher_, "--start-server"});
-            wine({launcher_, "reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t", "REG_DWORD",
-                  "/d", std::to_string(log_pixels), "/f"});
+            wine({scripts_.prefix_tool, "start-server"});
+            wine({scripts_.launcher, "reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t",
+                  "REG_DWORD", "/d", std::to_string(log_pixels), "/f"});
         } catch (...) {
             stop_server();
             throw;
@@ -88,18 +99,17 @@ private:
     // the prefix.
     void stop_server() noexcept {
         try {
-            wine({launcher_, "--stop-server"});
+            wine({scripts_.prefix_tool, "stop-server"});
         } catch (const std::exception& failure) {
             ADD_FAILURE() << "the Wine server of " << path_ << " did not stop: " << failure.what();
         }
     }
 
     void wine(const std::vector<std::string>& argv) {
-        run_tool(argv, {{"JACKPOT_WINEPREFIX", path_}, {"JACKPOT_WINE_EXEC", std::nullopt}}, scratch_.path(),
-                 wine_tool_wait);
+        run_tool(argv, {{"JACKPOT_WINEPREFIX", path_}}, scratch_.path(), wine_tool_wait);
     }
 
-    std::string launcher_;
+    WineScripts scripts_;
     TemporaryDirectory scratch_{"jackpot-wine-scale"};
     std::string path_;
 };
@@ -121,11 +131,11 @@ void PrintTo(const WineScale& scale, std::ostream* out) { *out << scale.name; }
 class WineScaleTest : public ::testing::TestWithParam<WineScale> {
 protected:
     void SetUp() override {
-        const std::string launcher = wine_launcher();
-        if (launcher.empty()) GTEST_SKIP() << "LogPixels is Wine's setting: these tests are for jackpot.exe under Wine";
+        std::optional<WineScripts> scripts = wine_scripts();
+        if (!scripts) GTEST_SKIP() << "LogPixels is Wine's setting: these tests are for jackpot.exe under Wine";
         const WineScale& scale = GetParam();
         desktop = TestDesktop::start_private({scale.screen_width, scale.screen_height, ""});
-        prefix = std::make_unique<ScaledWinePrefix>(launcher, scale.log_pixels);
+        prefix = std::make_unique<ScaledWinePrefix>(std::move(*scripts), scale.log_pixels);
         app = std::make_unique<JackpotApp>(*desktop, prefix->program());
         app->read_at_scale(scale.scale);
         ASSERT_TRUE(app->wait_for_window());
