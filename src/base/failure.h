@@ -1,5 +1,5 @@
-// The way out for what the program cannot survive: the display gone, or the
-// process being ended from the window thread.
+// The way out for what the program cannot survive: the display gone or
+// refusing a request, or the process being ended from the window thread.
 #pragma once
 
 #include <string_view>

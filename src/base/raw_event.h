@@ -41,7 +41,7 @@ struct RawEvent {
     // key_down / key_up: the Unicode character the key types without modifiers
     // in the current keyboard layout (lower-case for letters), or 0.
     std::uint32_t base_character = 0;
-    // key_down / key_up: Modifier bits in force when the key went down.
+    // key_down / key_up: Modifier bits in force when the key went down or up.
     std::uint32_t modifiers = 0;
     // key_down: true for an auto-repeat.
     bool repeat = false;

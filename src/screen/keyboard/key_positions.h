@@ -3,7 +3,7 @@
 // The platform names a key by its position (HidKey, keys.h); the key queue and
 // the held-key table speak in the set-1 scan codes of a PC keyboard, with the
 // extended flag that marks the keys of the separate cursor block, keypad Enter,
-// keypad /, right Ctrl and right Alt.
+// keypad /, right Ctrl, right Alt, the Windows keys and the menu key.
 #pragma once
 
 #include "base/keys.h"

@@ -20,12 +20,13 @@ namespace jackpot {
 //   scan_code its set-1 scan code;
 //   base      the character the key types without modifiers in the current
 //             layout, or 0;
-//   modifiers Modifier bits (platform.h); only Shift, Ctrl and Alt count, and the
+//   modifiers Modifier bits (raw_event.h); only Shift, Ctrl and Alt count, and the
 //             highest one held chooses the column: Alt, else Ctrl, else Shift;
-//   extended  true for the cursor-block keys, keypad Enter and keypad /.
+//   extended  true for the keys sent with the E0 prefix (key_positions.h), the
+//             cursor-block keys, keypad Enter and keypad / among them.
 // Returns the key code, or 0 when the key-down yields none. Codes from 1 to 255
-// are the typed character, which the window queues from the character itself,
-// not from the key-down.
+// are characters, which the window queues from the typed text itself, not from
+// the key-down.
 std::int32_t translate_key(int typed, int scan_code, int base, std::uint32_t modifiers, bool extended);
 
 }  // namespace jackpot
