@@ -45,9 +45,10 @@ public:
     // platform then makes the output anew and shows the whole frame.
     virtual std::optional<double> rescaled(SDL_Window*, int, int) { return std::nullopt; }
 
-    // Before the window is first shown: its class or id, its frame (title bar,
+    // Before the window is first shown: its class, its frame (title bar,
     // window menu, minimise and close boxes; no maximise box, no sizing
-    // border) and its icon in both sizes.
+    // border) and its icon in both sizes. (Wayland's app id is set before
+    // SDL starts, in prepare_desktop.)
     virtual void dress_window(SDL_Window*) {}
 
     // Right after the window is shown, before the first frame reaches it.

@@ -31,8 +31,8 @@ public:
 };
 
 // The SDL window's surface, which SDL hands to the display as plain pixels:
-// an indexed surface at the scale, blitted a band at a time. Null, with the
-// cause in error, when the window has no surface.
+// a surface of 32-bit pixels at the scale, blitted a band at a time. Null,
+// with the cause in error, when the window has no surface.
 std::unique_ptr<FrameOutput> make_surface_output(SDL_Window* window, int width, int height, double scale,
                                                  std::string& error);
 

@@ -2,9 +2,9 @@
 //
 // The window thread (window_loop.cpp) is the program's own code; everything it
 // needs from the windowing system goes through this interface. Two implementations
-// exist: the SDL one shipped in the program (platform_sdl.h; it and the files
-// beside it named sdl_* and desktop_* are the only code that includes SDL) and
-// a headless one used by the tests (tests/support).
+// exist: the SDL one shipped in the program (platform_sdl.h; its library,
+// jackpot_platform_sdl, holds the only code that includes SDL) and a headless
+// one used by the tests (tests/support).
 //
 // Threading: every call is made while the caller holds the screen lock, so an
 // implementation never sees two calls at once; the program reaches its platform

@@ -1,11 +1,11 @@
 // The SDL2 platform layer: the window and its events.
 //
 // SDL's video drivers are tried in SDL's order, each until it gives a window
-// that the frame can reach; the offscreen and dummy drivers are left out, as
-// they would "open" a window nobody can see or type into. What one desktop
-// needs besides SDL's window (its scale, where the frame goes, its hints) is
-// in desktop.h; SDL's events become plain RawEvents for the window thread
-// (sdl_events.h); the beep is in sdl_beep.h.
+// that the frame can reach; the offscreen and dummy drivers (evdev among the
+// latter) are left out, as they would "open" a window nobody can see or type
+// into. What one desktop needs besides SDL's window (its scale, where the frame
+// goes, its hints) is in desktop.h; SDL's events become plain RawEvents for the
+// window thread (sdl_events.h); the beep is in sdl_beep.h.
 #include "screen/platform/platform_sdl.h"
 
 #include <SDL.h>

@@ -2,7 +2,7 @@
 // scaled into a surface of the display's 32-bit pixels at the window's size
 // and blitted to the window's surface, which SDL hands to the display as plain
 // pixels (no OpenGL: a text screen shown in bands needs none, and the GL
-// libraries would cost the process tens of megabytes).
+// libraries would add much to the process's memory).
 #include <SDL.h>
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // Two buffers take turns: the compositor reads one while the program draws
 // into the other, and a buffer is drawn into only once the compositor has
 // released it. Each buffer keeps the band of rows that changed since it was
-// last drawn; when it is shown those rows are drawn into it, the surface gets
-// it with damage on the rows that changed since the last one shown, and the
-// band it had becomes the other buffer's. When both are still held, the rows
-// wait for the next pass.
+// last drawn; when it is shown those rows are drawn into it and the surface
+// gets it with damage on the rows that changed since the last one shown, while
+// the other buffer's band keeps them for its own turn. When both are still
+// held, the rows wait for the next pass.
 //
 // The buffers are the size of the window's drawable, which SDL keeps in device
 // pixels: the window's size in the desktop's units times the scale SDL has for
