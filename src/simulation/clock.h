@@ -17,8 +17,8 @@ public:
 
 // The system's performance counter, with its millisecond tick count as the
 // fallback when there is no counter (the operating system's calls are in the
-// platform layer, base/os.h). The first call fixes the mode for the
-// life of the object.
+// ground layer, base/os.h). The first call fixes the mode for the life of the
+// object.
 class SystemClock : public Clock {
 public:
     enum class ClockMode { undecided, tick_count, performance_counter };

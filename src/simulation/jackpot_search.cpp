@@ -1,11 +1,12 @@
 // The jackpot search and its report. The draws themselves are made by the fast
-// core in draw_search.h, on every core of the machine (parallel_search.h); this
-// file adds the screen: the progress lines, the key poll and the report. The
-// poll runs after every draw of the one-thread search; on several threads,
-// after every draw the program thread walks itself (the whole first stretch
-// among them) and between its other pieces of work. The clock is read, as a single-precision
-// number, right before the first draw and right after the matching one; the
-// elapsed time is their difference, also in single precision.
+// core in draw_search.h, on the program thread and the threads of its search
+// pool (parallel_search.h); this file adds the screen: the progress lines, the
+// key poll and the report. The poll runs after every draw of the one-thread
+// search; on several threads, after every draw the program thread walks itself
+// (the whole first stretch among them) and between its other pieces of work.
+// The clock is read, as a single-precision number, right before the first draw
+// and right after the matching one; the elapsed time is their difference, also
+// in single precision.
 #include "simulation/jackpot_search.h"
 
 #include <optional>

@@ -1,6 +1,7 @@
 // The jackpot search: draws until one equals the ticket, a progress line after
-// every 1,000,000 draws, a key poll after every draw (the close request ends the
-// program), then the report and the closing prompt.
+// every 1,000,000 draws, key polls all the while (after every draw on one
+// thread; the close request ends the program), then the report and the closing
+// prompt.
 #pragma once
 
 #include "search/ticket.h"

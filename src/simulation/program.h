@@ -39,8 +39,8 @@ struct Program {
     Ticket entered_numbers{};
     Ticket lucky_pick{};
 
-    // The threads the search runs on besides the program thread (the
-    // machine's hardware threads); none: the program thread alone.
+    // The threads the search runs on besides the program thread (search_threads
+    // in all, the program thread among them); none: the program thread alone.
     SearchPool* search_pool = nullptr;
 
     // The search's values. The draws themselves live inside the search, which

@@ -26,8 +26,8 @@ inline constexpr std::size_t number_item_limit = 67;
 
 struct Item {
     std::string text;
-    // Set in number mode when the item holds ".", "e", "E", "d" or "D" (and no
-    // "&" before them): it is read as a real number.
+    // Set when the item holds ".", "e" or "E", or in number mode "d" or "D"
+    // (and no "&" before them): read_int then reads it as a real number.
     bool looks_real = false;
 };
 

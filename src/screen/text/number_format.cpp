@@ -36,8 +36,8 @@ ExactDecimal exact_decimal(float magnitude) {
         exponent = static_cast<int>(biased_exponent) - 150;
     }
 
-    // Digits, least significant first. significand × 2^128 has 39 digits at most,
-    // significand × 5^149 about 112.
+    // Digits, least significant first. significand × 2^104 (below 2^128) has 39
+    // digits at most, significand × 5^149 about 112.
     std::array<std::uint8_t, 160> digits{};
     int count = 0;
     for (std::uint32_t rest = significand; rest != 0; rest /= 10) digits[count++] = static_cast<std::uint8_t>(rest % 10);

@@ -4,9 +4,10 @@
 // printable bytes a row piece at a time, acts on the control bytes 7, 8, 9, 10 and
 // 13, wraps at column 80 and scrolls at row 30. A character that lands in the
 // bottom-right cell leaves its line end pending instead of scrolling at once.
-// Each operation takes the screen lock once and marks the pixel rows it changed;
-// the work inside an operation is done by functions that require the lock. A
-// caller that already holds the lock may still call them: the lock nests.
+// Each operation takes the screen lock once (print_text once for its text and
+// once for its line end) and marks the pixel rows it changed; the work inside
+// an operation is done by functions that require the lock. A caller that
+// already holds the lock may still call them: the lock nests.
 #pragma once
 
 #include <cstdint>

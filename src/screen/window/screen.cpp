@@ -1,6 +1,6 @@
-// The screen's life: screen_open creates the pixel store and the text state, opens
-// the window and starts the window thread; screen_close stops the thread and lets
-// the window go. Also the screen lock, which both threads take.
+// The screen's life: screen_open creates the pixel store and the text state and
+// starts the window thread, which opens the window; screen_close stops the thread,
+// which lets the window go. Also the screen lock, which both threads take.
 #include "screen/window/screen.h"
 
 #include <cstdlib>

@@ -55,12 +55,12 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    // screen_open: creates the screen state, opens the window and starts the
-    // window thread, waiting until its loop runs. Returns 0 for a known mode
-    // (even when no window could be opened; see has_window) and 1 for a mode the
-    // table does not hold. The window is always one the user cannot switch to
-    // full screen (flag 4, the only one the program passes); the refresh rate
-    // would matter only in full screen.
+    // screen_open: creates the screen state and starts the window thread, which
+    // opens the window, waiting until the window is open or cannot be. Returns 0
+    // for a known mode (even when no window could be opened; see has_window) and
+    // 1 for a mode the table does not hold. The window is always one the user
+    // cannot switch to full screen (flag 4, the only one the program passes);
+    // the refresh rate would matter only in full screen.
     int open(int mode, int depth, int pages, int flags, int refresh_rate);
     // screen_close: stops and joins the window thread and lets the window go.
     void close();
