@@ -4,6 +4,8 @@
 // uses instructions another one has not checked.
 #pragma once
 
+#include <utility>
+
 namespace jackpot {
 
 enum class InstructionSet {
@@ -39,6 +41,22 @@ struct KernelFamily {
             break;
         }
         return baseline;
+    }
+
+    // Calls the kernel for `set`. On a family that is a constant, each case is
+    // a direct call, which the processor predicts as well as no dispatch at
+    // all: for kernels called often, such as the search's block stages.
+    template <typename... Args>
+    decltype(auto) call(InstructionSet set, Args&&... args) const {
+        switch (set) {
+        case InstructionSet::avx512:
+            return avx512(std::forward<Args>(args)...);
+        case InstructionSet::avx2:
+            return avx2(std::forward<Args>(args)...);
+        case InstructionSet::baseline:
+            break;
+        }
+        return baseline(std::forward<Args>(args)...);
     }
 };
 

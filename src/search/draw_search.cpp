@@ -399,7 +399,6 @@ void SearchPipeline::start(const GeneratorState& state, std::size_t position) {
     states_[0] = state;
     start_position_ = position;
     build_search_block(states_[0], key_, blocks_[0], kernel_);
-    next_stage_ = next_block_stages.for_set(kernel_);
     stage_count_ = next_block_stage_counts.for_set(kernel_);
     masks_.set_ticket(key_);
 }
@@ -408,7 +407,7 @@ void SearchPipeline::run_stage() {
     const int next = 1 - current_;
     const std::uint32_t* from = states_[static_cast<std::size_t>(current_)].data();
     std::uint32_t* to = states_[static_cast<std::size_t>(next)].data();
-    next_stage_(from, to, key_, blocks_[static_cast<std::size_t>(next)], masks_, stage_);
+    next_block_stages.call(kernel_, from, to, key_, blocks_[static_cast<std::size_t>(next)], masks_, stage_);
     ++stage_;
 }
 

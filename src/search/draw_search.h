@@ -178,13 +178,33 @@ private:
     SearchMasks masks_;
     TicketKey key_;
     SearchKernel kernel_;
-    NextBlockStage next_stage_ = nullptr;
     int current_ = 0;
     int stage_ = 0;
     int stage_count_ = 0;
     std::size_t start_position_ = 0;
     std::uint64_t states_passed_ = 0;
 };
+
+// The draw count of a search is not kept per draw: it is the number of
+// progress calls made times 1,000,000 plus the draws since the last one, in
+// two counters of their own, which the compiler keeps in registers (as one
+// struct, it packs them into one). Unsigned, so that a count past 2^31 - 1
+// wraps instead of overflowing. count_draw adds a draw, and calls
+// progress(count) after every 1,000,000th.
+template <typename Progress>
+[[gnu::always_inline]] inline void count_draw(std::uint32_t& progress_calls, std::int32_t& draws_to_progress,
+                                              Progress& progress) {
+    if (--draws_to_progress == 0) [[unlikely]] {
+        ++progress_calls;
+        progress(static_cast<std::int32_t>(progress_calls * static_cast<std::uint32_t>(draws_per_progress)));
+        draws_to_progress = draws_per_progress;
+    }
+}
+
+inline std::int32_t draw_count(std::uint32_t progress_calls, std::int32_t draws_to_progress) {
+    return static_cast<std::int32_t>(progress_calls * static_cast<std::uint32_t>(draws_per_progress) +
+                                     static_cast<std::uint32_t>(draws_per_progress - draws_to_progress));
+}
 
 // Draws from the source until a draw equals the ticket; returns the number of
 // draws, the matching one included. progress(draw_count) is called after every
@@ -199,36 +219,27 @@ std::optional<std::int32_t> search_draws(RandomSource& source, const Ticket& tic
     // draw is one load and one add.
     std::size_t position = pipeline.start_position();
 
-    // The draw count is not kept per draw: it is the number of progress calls
-    // made times 1,000,000 plus the draws since the last one. Unsigned, so that
-    // a count past 2^31 - 1 wraps instead of overflowing.
     std::uint32_t progress_calls = 0;
     std::int32_t draws_to_progress = draws_per_progress;
-    const auto count_draw = [&] {
-        if (--draws_to_progress == 0) [[unlikely]] {
-            ++progress_calls;
-            progress(static_cast<std::int32_t>(progress_calls * static_cast<std::uint32_t>(draws_per_progress)));
-            draws_to_progress = draws_per_progress;
-        }
-    };
     bool matched = false;
+    // Each callback counts its draw itself: a lambda that counts, captured by
+    // the others, would keep the counters in memory.
     pipeline.walk(
         position,
         [&] {
-            count_draw();
+            count_draw(progress_calls, draws_to_progress, progress);
             return poll();
         },
         [](std::size_t) { return false; },
         [&](bool equal) {
-            count_draw();
+            count_draw(progress_calls, draws_to_progress, progress);
             if (poll()) return true;
             matched = equal;
             return equal;
         });
     if (!matched) return std::nullopt;
     pipeline.finish(source, position);
-    return static_cast<std::int32_t>(progress_calls * static_cast<std::uint32_t>(draws_per_progress) +
-                                     static_cast<std::uint32_t>(draws_per_progress - draws_to_progress));
+    return draw_count(progress_calls, draws_to_progress);
 }
 
 }  // namespace jackpot
