@@ -231,8 +231,12 @@ int main() {
         "inline constexpr std::array<int, %zu> jump_polynomial_multiples = {",
         jump_states, phi_degree, jump_states, jump_multiples.size());
     for (std::size_t m = 0; m < jump_multiples.size(); ++m) std::printf("%s%d", m == 0 ? "" : ", ", jump_multiples[m]);
-    std::printf("};\n\ninline constexpr std::array<std::array<std::uint64_t, %zu>, %zu> jump_polynomials = {{\n",
-                tables[0].words().size(), tables.size());
+    // The table between clang-format's off and on markers, which keep it at
+    // four words a line.
+    std::printf(
+        "};\n\n// clang-format off\n"
+        "inline constexpr std::array<std::array<std::uint64_t, %zu>, %zu> jump_polynomials = {{\n",
+        tables[0].words().size(), tables.size());
     for (const Polynomial& p : tables) {
         std::printf("    {\n");
         for (std::size_t w = 0; w < p.words().size(); ++w) {
@@ -242,6 +246,6 @@ int main() {
         }
         std::printf("    },\n");
     }
-    std::printf("}};\n\n}  // namespace jackpot::mt19937\n");
+    std::printf("}};\n// clang-format on\n\n}  // namespace jackpot::mt19937\n");
     return 0;
 }

@@ -21,7 +21,9 @@ public:
     FunctionRef(Result (*function)(Args...)) noexcept : call_(&call_function) { target_.function = function; }
 
     // A callable object (a lambda, most often), called where it stands; a
-    // const one through a const pointer.
+    // const one through a const pointer. Kept from clang-format, which lays a
+    // requires-clause out one way in version 14 and another in 19.
+    // clang-format off
     template <typename Callable>
         requires(!std::is_same_v<std::remove_cvref_t<Callable>, FunctionRef> &&
                  !std::is_function_v<std::remove_reference_t<Callable>> &&
@@ -33,6 +35,7 @@ public:
             target_.object = std::addressof(callable);
         }
     }
+    // clang-format on
 
     Result operator()(Args... args) const { return call_(target_, std::forward<Args>(args)...); }
 

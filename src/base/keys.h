@@ -14,6 +14,7 @@ namespace jackpot {
 // SDL numbers its scancodes (the platform layer checks that, name by name).
 // Above 255 the numbers are SDL's own. Positions without a name here are still
 // positions: HidKey{n} stands for any of the platform's numbers.
+// clang-format off
 enum class HidKey : int {
     a = 4, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
     digit_1 = 30, digit_2, digit_3, digit_4, digit_5, digit_6, digit_7, digit_8, digit_9, digit_0,
@@ -83,6 +84,7 @@ enum class HidKey : int {
     mode_switch = 257,
     previous_track = 259,
 };
+// clang-format on
 
 // Set-1 scan codes that the program asks for by name.
 namespace set1 {

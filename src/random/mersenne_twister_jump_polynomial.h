@@ -22,6 +22,7 @@ namespace jackpot::mt19937 {
 inline constexpr int jump_polynomial_states = 4096;
 inline constexpr std::array<int, 4> jump_polynomial_multiples = {1, 2, 4, 8};
 
+// clang-format off
 inline constexpr std::array<std::array<std::uint64_t, 312>, 4> jump_polynomials = {{
     {
         0x65e3f1ec0c0716e3u, 0xca03a53411f51b41u, 0x118bdd36eac5d73du, 0xbef9dc1c1a89b4ccu,
@@ -344,5 +345,6 @@ inline constexpr std::array<std::array<std::uint64_t, 312>, 4> jump_polynomials 
         0xccd74d628171e2e4u, 0x89a54576d07321a6u, 0x709e51af2cc9afaeu, 0x00000001f80a0ea8u,
     },
 }};
+// clang-format on
 
 }  // namespace jackpot::mt19937

@@ -173,7 +173,9 @@ StretchWalker::Part StretchWalker::walk_first_draws(Poll& poll) {
         }
         return true;
     };
-    pipeline_.walk(position, [&] { return after_draw(false); }, [](std::size_t) { return false; }, after_draw);
+    const auto missed = [&] { return after_draw(false); };
+    const auto always_look = [](std::size_t) { return false; };
+    pipeline_.walk(position, missed, always_look, after_draw);
     position_ = position;
     return next;
 }
@@ -240,7 +242,9 @@ StretchWalker::Part StretchWalker::walk_next_draws(Poll& poll) {
         }
         return true;
     };
-    pipeline_.walk(position, [&] { return after_draw(false); }, [](std::size_t) { return false; }, after_draw);
+    const auto missed = [&] { return after_draw(false); };
+    const auto always_look = [](std::size_t) { return false; };
+    pipeline_.walk(position, missed, always_look, after_draw);
     position_ = position;
     return next;
 }

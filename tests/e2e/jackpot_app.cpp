@@ -156,7 +156,8 @@ std::string JackpotApp::ended_report() {
 ::testing::AssertionResult JackpotApp::wait_for_window(std::chrono::milliseconds timeout) {
     if (!window_) throw std::logic_error("this jackpot does not run on a test desktop");
     const auto found = [this] { return window_found_ = window_->find(process_->pid()); };
-    switch (testing::wait_until(found, [this] { return !process_->running(); }, timeout, poll_interval)) {
+    const auto ended = [this] { return !process_->running(); };
+    switch (testing::wait_until(found, ended, timeout, poll_interval)) {
     case testing::WaitEnd::condition_met:
         return ::testing::AssertionSuccess();
     case testing::WaitEnd::stopped:
@@ -235,7 +236,8 @@ testing::DecodedScreen JackpotApp::screen() {
         last.emplace(*pixels);
         return condition(*last);
     };
-    switch (testing::wait_until(shown, [this] { return !process_->running(); }, timeout, poll_interval)) {
+    const auto ended = [this] { return !process_->running(); };
+    switch (testing::wait_until(shown, ended, timeout, poll_interval)) {
     case testing::WaitEnd::condition_met:
         return ::testing::AssertionSuccess();
     case testing::WaitEnd::stopped:

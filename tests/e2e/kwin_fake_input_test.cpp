@@ -53,6 +53,7 @@ TEST_P(WaylandKwinFakeKeysForTextTest, PressesEachCharactersKeyWithShiftAroundTh
     EXPECT_EQ(fake_keys_for_text(GetParam().text), GetParam().keys);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     WaylandCharacters, WaylandKwinFakeKeysForTextTest,
     ::testing::Values(
@@ -66,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                          up(KEY_APOSTROPHE), up(KEY_LEFTSHIFT)}},
         TextCase{"", {}}));
 
+// clang-format on
 struct NamesCase {
     std::string names;
     bool press;
@@ -84,6 +86,7 @@ TEST_P(WaylandKwinFakeKeysForNamesTest, PressesTheModifiersFirstAndLetsThemGoLas
     EXPECT_EQ(fake_keys_for_names(names.names, names.press, names.release), names.keys);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     WaylandKeys, WaylandKwinFakeKeysForNamesTest,
     ::testing::Values(
@@ -99,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"shift+q", true, false, {down(KEY_LEFTSHIFT), down(KEY_Q)}},
         NamesCase{"shift+q", false, true, {up(KEY_Q), up(KEY_LEFTSHIFT)}}));
 
+// clang-format on
 TEST(WaylandKwinFakeKeysTest, ACharacterOrANameWithoutAKeyOfAUsKeyboardIsRefused) {
     EXPECT_THROW(fake_keys_for_text("\xc3\xa9"), std::invalid_argument);  // é in UTF-8
     EXPECT_THROW(fake_keys_for_text("\n"), std::invalid_argument);

@@ -304,8 +304,8 @@ void KwinTestDesktop::wait_for_compositor() {
             return false;
         }
     };
-    switch (testing::wait_until(
-        ready, [this] { return !compositor_->running(); }, start_timeout, poll_interval)) {
+    const auto ended = [this] { return !compositor_->running(); };
+    switch (testing::wait_until(ready, ended, start_timeout, poll_interval)) {
         case testing::WaitEnd::condition_met:
             return;
         case testing::WaitEnd::stopped:

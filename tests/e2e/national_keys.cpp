@@ -10,11 +10,13 @@
 namespace jackpot::e2e {
 
 const std::vector<NationalKey>& national_keys() {
+    // clang-format off
     static const std::vector<NationalKey> keys = {
         {U'\u00e9', "eacute"},       {U'\u00f1', "ntilde"}, {U'\u00a3', "sterling"},
         {U'\u00b0', "degree"},       {U'\u00df', "ssharp"}, {U'\u20ac', "EuroSign"},
         {U'\u0416', "Cyrillic_ZHE"},
     };
+    // clang-format on
     return keys;
 }
 

@@ -214,6 +214,7 @@ TEST_P(PngDamageTest, IsRefusedWithAMessageThatSaysHow) {
 // signature 8, IHDR 12 + 13, PLTE 12 + 9, then IDAT's length and type.
 constexpr std::size_t idat_data = 8 + 25 + 21 + 8;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     PngFiles, PngDamageTest,
     ::testing::Values(
@@ -230,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "IHDR"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace jackpot::e2e

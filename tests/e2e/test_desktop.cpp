@@ -111,7 +111,8 @@ void TestDesktop::start_server() {
         }
         return complete;
     };
-    testing::wait_until(read_number, [&] { return closed; }, start_timeout, std::chrono::milliseconds(10));
+    const auto ended = [&] { return closed; };
+    testing::wait_until(read_number, ended, start_timeout, std::chrono::milliseconds(10));
     ::close(pipe_ends[0]);
     if (!complete || number.empty()) {
         server_->stop(SIGKILL, std::chrono::milliseconds(0));

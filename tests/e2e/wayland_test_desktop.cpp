@@ -328,8 +328,8 @@ void WaylandTestDesktop::wait_for_sockets() {
         }
         return !socket_name_.empty() && !ipc_socket_.empty();
     };
-    switch (testing::wait_until(sockets_made, [this] { return !compositor_->running(); }, start_timeout,
-                                poll_interval)) {
+    const auto ended = [this] { return !compositor_->running(); };
+    switch (testing::wait_until(sockets_made, ended, start_timeout, poll_interval)) {
     case testing::WaitEnd::condition_met:
         return;
     case testing::WaitEnd::stopped:

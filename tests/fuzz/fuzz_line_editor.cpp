@@ -39,10 +39,12 @@ constexpr int rows = 30;
 constexpr std::int64_t cells = columns * rows;
 constexpr char fill = '.';
 
+// clang-format off
 constexpr std::array<std::int32_t, 8> special_keys = {
     expected_key::home, expected_key::up, expected_key::left, expected_key::right,
     expected_key::end, expected_key::down, expected_key::delete_key, expected_key::close_request,
 };
+// clang-format on
 
 void check(bool condition, const char* what) {
     if (condition) return;
@@ -77,6 +79,7 @@ struct LineModel {
     // True when the key ends the line.
     bool apply(std::int32_t code) {
         const std::size_t n = text.size();
+        // clang-format off
         switch (code) {
         case expected_key::enter:
         case expected_key::ctrl_enter:
@@ -109,6 +112,7 @@ struct LineModel {
             if (code >= 32 && code <= 255) text.insert(p++, 1, static_cast<char>(code));
             break;
         }
+        // clang-format on
         longest = std::max(longest, text.size());
         return false;
     }

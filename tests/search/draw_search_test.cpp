@@ -213,7 +213,9 @@ TEST(DrawSearchTest, ATicketThatIsNotAscendingIsNeverMatched) {
                                  Ticket{0, 15, 17, 27, 32, 37}, Ticket{15, 17, 27, 32, 37, 50}}) {
         std::int64_t polls = 0;
         RandomSource source = seeded(0.0);
-        EXPECT_FALSE(search_draws(source, ticket, [](std::int32_t) {}, [&] { return ++polls == 100'000; }));
+        const auto progress = [](std::int32_t) {};
+        const auto poll = [&] { return ++polls == 100'000; };
+        EXPECT_FALSE(search_draws(source, ticket, progress, poll));
         EXPECT_EQ(polls, 100'000);
     }
 }

@@ -87,8 +87,9 @@ int thread_count();
 // starts, which is not the search's.
 int thread_count_after_a_search() {
     RandomSource source = seeded(0.0);
-    search_draws_on_threads(
-        source, Ticket{15, 17, 27, 32, 37, 48}, [](std::int32_t) {}, [] { return false; }, 2);
+    const auto progress = [](std::int32_t) {};
+    const auto poll = [] { return false; };
+    search_draws_on_threads(source, Ticket{15, 17, 27, 32, 37, 48}, progress, poll, 2);
     return thread_count();
 }
 
@@ -136,11 +137,13 @@ TEST(SearchThreadsTest, AreTheHardwareThreadsOrTheUsableProcessorsWhenFewer) {
         int usable;
         int threads;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 1}, {1, 0, 1}, {2, 0, 2}, {16, 0, 16},  // affinity unknown
         {0, 4, 1}, {1, 1, 1}, {2, 2, 2}, {16, 16, 16},
         {2, 1, 1}, {16, 4, 4}, {4, 8, 4},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(search_threads_for(c.hardware, c.usable), c.threads)
             << "hardware " << c.hardware << ", usable " << c.usable;

@@ -60,11 +60,13 @@ inline Palette vga_default_palette() {
     // Each ring goes from blue through magenta, red, yellow and green to cyan
     // and back towards blue, in 24 steps over five levels of a component,
     // from the ring's lowest level to its highest.
+    // clang-format off
     const int levels[9][5] = {
         {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
         {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
         {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
     };
+    // clang-format on
     for (int ring = 0; ring < 9; ++ring) {
         const int* level = levels[ring];
         const int top = level[4];

@@ -17,6 +17,7 @@ struct GlyphPicture {
 // Whether the picture sets pixel x (0 to 7, from the left) of row y (0 to 15).
 constexpr bool sets(const GlyphPicture& glyph, int x, int y) { return glyph.rows[y][x] == '#'; }
 
+// clang-format off
 inline constexpr GlyphPicture glyph_capital_a = {'A', {
     "........",
     "........",
@@ -113,6 +114,7 @@ inline constexpr GlyphPicture glyph_e_acute = {130, {
     "........",
     "........",
 }};
+// clang-format on
 
 inline constexpr std::array<GlyphPicture, 5> glyph_pictures = {
     glyph_capital_a, glyph_capital_m, glyph_capital_q, glyph_underscore, glyph_e_acute,

@@ -18,6 +18,7 @@ struct Mapping {
 constexpr bool plain = false;
 constexpr bool e0 = true;
 
+// clang-format off
 constexpr Mapping mappings[] = {
     // Letters A to Z.
     {HidKey::a, 30, plain}, {HidKey::b, 48, plain}, {HidKey::c, 46, plain}, {HidKey::d, 32, plain},
@@ -76,6 +77,7 @@ constexpr Mapping mappings[] = {
     // The media and system keys get no scan code: their E0-prefixed codes reuse
     // those of letter keys, and Previous Track (E0 10) held must not read as Q held.
 };
+// clang-format on
 
 constexpr std::array<ScanCode, platform_key_count> make_table() {
     std::array<ScanCode, platform_key_count> table{};

@@ -52,6 +52,7 @@ char control_letter(const RawEvent& key) {
 // the key types without modifiers: [ \ ] give 27 to 29; with Shift as well,
 // the keys of ^ and _ (6 and - on a US keyboard) give 30 and 31. 0 for others.
 char control_punctuation(std::uint32_t base, bool shift) {
+    // clang-format off
     if (!shift) {
         switch (base) {
         case '[': return '\x1b';
@@ -65,6 +66,7 @@ char control_punctuation(std::uint32_t base, bool shift) {
     case '-': return '\x1f';
     default: return 0;
     }
+    // clang-format on
 }
 
 // The character a desktop delivers for a key-down that the platform reported

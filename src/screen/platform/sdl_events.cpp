@@ -14,6 +14,7 @@ struct NamedPosition {
     SDL_Scancode scancode;
 };
 
+// clang-format off
 constexpr NamedPosition named_positions[] = {
     {HidKey::a, SDL_SCANCODE_A}, {HidKey::b, SDL_SCANCODE_B}, {HidKey::c, SDL_SCANCODE_C},
     {HidKey::d, SDL_SCANCODE_D}, {HidKey::e, SDL_SCANCODE_E}, {HidKey::f, SDL_SCANCODE_F},
@@ -68,6 +69,7 @@ constexpr NamedPosition named_positions[] = {
     {HidKey::right_alt, SDL_SCANCODE_RALT}, {HidKey::right_windows, SDL_SCANCODE_RGUI},
     {HidKey::mode_switch, SDL_SCANCODE_MODE}, {HidKey::previous_track, SDL_SCANCODE_AUDIOPREV}
 };
+// clang-format on
 
 // The index of the first entry whose numbers differ, or -1.
 constexpr int first_differing_position() {

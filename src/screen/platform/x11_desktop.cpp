@@ -75,6 +75,7 @@ void set_window_class(const X11Window& x) {
 // maximise box or sizing border: the Motif hints that window managers read.
 void ask_for_fixed_frame(const X11Window& x) {
     const Atom motif_hints = XInternAtom(x.display, "_MOTIF_WM_HINTS", False);
+    // clang-format off
     enum : unsigned long {
         hints_functions = 1, hints_decorations = 2,
         function_move = 4, function_minimise = 8, function_close = 32,
@@ -86,6 +87,7 @@ void ask_for_fixed_frame(const X11Window& x) {
         decoration_border | decoration_title | decoration_menu | decoration_minimise,
         0, 0,
     };
+    // clang-format on
     XChangeProperty(x.display, x.window, motif_hints, motif_hints, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(hints), 5);
 }

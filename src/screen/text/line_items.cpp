@@ -56,12 +56,14 @@ void finish_item(InputLine& line) {
 std::int32_t radix_to_int(std::string_view text) {
     unsigned base = 8;
     std::size_t i = 1;
+    // clang-format off
     switch (text[1]) {
     case 'H': case 'h': base = 16; i = 2; break;
     case 'O': case 'o': base = 8; i = 2; break;
     case 'B': case 'b': base = 2; i = 2; break;
     default: break;
     }
+    // clang-format on
     std::uint32_t value = 0;
     for (; i < text.size(); ++i) {
         const unsigned digit = digit_value(text[i]);

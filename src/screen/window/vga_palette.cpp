@@ -4,6 +4,7 @@
 
 namespace jackpot {
 
+// clang-format off
 const Palette default_palette = {{
     {0, 0, 0},  // 0
     {0, 0, 170},  // 1
@@ -262,5 +263,6 @@ const Palette default_palette = {{
     {0, 0, 0},  // 254
     {0, 0, 0},  // 255
 }};
+// clang-format on
 
 }  // namespace jackpot

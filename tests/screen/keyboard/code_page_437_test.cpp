@@ -17,12 +17,14 @@ TEST(CodePage437Test, EveryByteComesBackFromItsCharacter) {
 }
 
 TEST(CodePage437Test, CharactersLandOnTheirBytes) {
+    // clang-format off
     const std::pair<char32_t, int> cases[] = {
         {U'A', 65},     {U'~', 126},    {U'\x7f', 127}, {U'Ç', 128}, {U'é', 130}, {U'É', 144},
         {U'ÿ', 152},    {U'₧', 158},    {U'ƒ', 159},    {U'á', 160}, {U'¿', 168}, {U'░', 176},
         {U'┐', 191},    {U'█', 219},    {U'▀', 223},    {U'α', 224}, {U'ß', 225}, {U'µ', 230},
         {U'∩', 239},    {U'≡', 240},    {U'²', 253},    {U'■', 254}, {U'\u00a0', 255},
     };
+    // clang-format on
     for (const auto& [character, byte] : cases) {
         EXPECT_EQ(unicode_to_cp437(character), byte) << static_cast<unsigned>(character);
     }
@@ -35,6 +37,7 @@ TEST(CodePage437Test, MissingCharactersBecomeQuestionMarks) {
 }
 
 TEST(CodePage437Test, DecodesUtf8CharacterByCharacter) {
+    // clang-format off
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"abc", "abc"},
@@ -51,6 +54,7 @@ TEST(CodePage437Test, DecodesUtf8CharacterByCharacter) {
         {"\xed\xa0\x80", "?"},             // a surrogate
         {"\xf4\x90\x80\x80", "?"},         // beyond U+10FFFF
     };
+    // clang-format on
     for (const auto& [utf8, expected] : cases) EXPECT_EQ(utf8_to_cp437(utf8), expected) << utf8;
 }
 

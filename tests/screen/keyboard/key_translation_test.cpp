@@ -42,6 +42,7 @@ TEST_P(TranslateKeyTest, GivesTheTableEntry) {
 }
 
 // Function keys: the main table's four columns, the highest modifier deciding.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(FunctionKeys, TranslateKeyTest, ::testing::Values(
     Case{"F1", 0, 59, 0, none, false, extended_key(';')},
     Case{"ShiftF1", 0, 59, 0, shift, false, extended_key(84)},
@@ -64,8 +65,10 @@ INSTANTIATE_TEST_SUITE_P(FunctionKeys, TranslateKeyTest, ::testing::Values(
     Case{"CtrlF12", 0, 88, 0, ctrl, false, extended_key(138)},
     Case{"AltF12", 0, 88, 0, alt, false, extended_key(140)}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The cursor block (extended, types nothing) and the editing keys' key strings.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(CursorBlock, TranslateKeyTest, ::testing::Values(
     Case{"Home", 0, 71, 0, none, true, expected_key::home},
     Case{"Up", 0, 72, 0, none, true, expected_key::up},
@@ -101,8 +104,10 @@ INSTANTIATE_TEST_SUITE_P(CursorBlock, TranslateKeyTest, ::testing::Values(
     Case{"RightCtrlAlone", 0, 29, 0, ctrl, true, 0},
     Case{"RightAltAlone", 0, 56, 0, alt, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The keypad: digits with Num Lock, cursor keys without it.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keypad, TranslateKeyTest, ::testing::Values(
     Case{"Keypad7NumLockOn", '7', 71, 0, none, false, '7'},
     Case{"Keypad7NumLockOnWithBase", '7', 71, '7', none, false, '7'},
@@ -117,9 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Keypad, TranslateKeyTest, ::testing::Values(
     Case{"AltKeypad7", 0, 71, 0, alt, false, 0},
     Case{"ShiftKeypad7", 0, 71, 0, shift, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Keys that type: the typed character, unless the column holds a code and the
 // key types its base character (in either case).
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(TypingKeys, TranslateKeyTest, ::testing::Values(
     Case{"LetterA", 'a', 30, 'a', none, false, 'a'},
     Case{"ShiftA", 'A', 30, 'a', shift, false, 'A'},
@@ -149,8 +156,10 @@ INSTANTIATE_TEST_SUITE_P(TypingKeys, TranslateKeyTest, ::testing::Values(
     Case{"AltTab", 9, 15, 9, alt, false, extended_key(15)},
     Case{"ShiftF1TypingSomethingIsThatCharacter", 'x', 59, 0, shift, false, 'x'}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Keys that type nothing and have no entry: none.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(KeysAlone, TranslateKeyTest, ::testing::Values(
     Case{"ShiftAlone", 0, 42, 0, shift, false, 0},
     Case{"RightShiftAlone", 0, 54, 0, shift, false, 0},
@@ -164,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(KeysAlone, TranslateKeyTest, ::testing::Values(
     Case{"BeyondTheTableTyping", 'x', 100, 'x', alt, false, 'x'},
     Case{"ExtendedBeyondTheTable", 0, 93, 0, none, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace jackpot

@@ -101,6 +101,7 @@ TEST_P(KeyboardInputTest, QueuesTheKeyCodes) {
 const auto case_name = [](const auto& info) { return std::string(info.param.name); };
 
 // Typed characters reach the queue as their code page 437 bytes.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(TypedText, KeyboardInputTest, ::testing::Values(
     Case{"Letter", {{key_down(HidKey::a, 'a'), text("a"), key_up(HidKey::a, 'a')}}, {'a'}},
     Case{"ShiftedLetter",
@@ -136,8 +137,10 @@ INSTANTIATE_TEST_SUITE_P(TypedText, KeyboardInputTest, ::testing::Values(
          {{key_down(HidKey::enter, '\r'), key_down(HidKey::a, 'a'), text("a")}},
          {'\r', 'a'}}),
     case_name);
+// clang-format on
 
 // The characters a desktop delivers where the platform reports no text.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values(
     Case{"Enter", {{key_down(HidKey::enter, '\r'), key_up(HidKey::enter, '\r')}}, {expected_key::enter}},
     Case{"ShiftEnter", {{key_down(HidKey::enter, '\r', shift)}}, {expected_key::enter}},
@@ -179,8 +182,10 @@ INSTANTIATE_TEST_SUITE_P(ImpliedCharacters, KeyboardInputTest, ::testing::Values
     Case{"Keypad7WithoutNumLockIsHome", {{key_down(HidKey::keypad_7, 0)}}, {expected_key::home}},
     Case{"KeypadSlash", {{key_down(HidKey::keypad_slash, 0), text("/")}}, {'/'}}),
     case_name);
+// clang-format on
 
 // Keys without a character.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(KeysWithoutCharacter, KeyboardInputTest, ::testing::Values(
     Case{"F1", {{key_down(HidKey::f1), key_up(HidKey::f1)}}, {extended_key(';')}},
     Case{"ShiftF1",
@@ -207,8 +212,10 @@ INSTANTIATE_TEST_SUITE_P(KeysWithoutCharacter, KeyboardInputTest, ::testing::Val
          {expected_key::close_request}},
     Case{"AltGrF4IsTheCloseRequest", {{key_down(HidKey::f4, 0, alt_gr)}}, {expected_key::close_request}}),
     case_name);
+// clang-format on
 
 // System keys, the close request and keys alone: nothing.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Nothing, KeyboardInputTest, ::testing::Values(
     Case{"AltWithALetter",
          {{key_down(HidKey::left_alt, 0, alt), key_down(HidKey::a, 'a', alt), text("a"), key_up(HidKey::a, 'a', alt),
@@ -245,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Nothing, KeyboardInputTest, ::testing::Values(
     Case{"KeyUpAlone", {{key_up(HidKey::a, 'a')}}, {}},
     Case{"PreviousTrack", {{key_down(HidKey::previous_track)}}, {}}),
     case_name);
+// clang-format on
 
 using KeyboardInputRepeatTest = KeyboardInputFixture;
 
@@ -280,12 +288,14 @@ TEST_P(KeyAloneTest, LeavesTheQueueUntouched) {
     EXPECT_FALSE(queue.key_arrived);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(ModifierAndLockKeys, KeyAloneTest, ::testing::Values(
     std::pair{HidKey::left_shift, shift}, std::pair{HidKey::right_shift, shift},
     std::pair{HidKey::left_ctrl, ctrl}, std::pair{HidKey::right_ctrl, ctrl},
     std::pair{HidKey::left_alt, alt}, std::pair{HidKey::right_alt, alt},
     std::pair{HidKey::right_alt, alt_gr}, std::pair{HidKey::caps_lock, modifier_caps_lock},
     std::pair{HidKey::num_lock, num_lock}));
+// clang-format on
 
 // refresh_key_state: held key positions to set-1 scan code flags.
 struct HeldCase {
@@ -309,6 +319,7 @@ TEST_P(RefreshKeyStateTest, SetsExactlyTheFlagsOfTheHeldKeys) {
     EXPECT_EQ(key_state, expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, RefreshKeyStateTest, ::testing::Values(
     HeldCase{"Nothing", {}, {}},
     HeldCase{"Q", {HidKey::q}, {16}},
@@ -326,6 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, RefreshKeyStateTest, ::testing::Values(
     HeldCase{"PreviousTrackIsNotQ", {HidKey::previous_track}, {}},
     HeldCase{"UnknownPosition", {HidKey{511}}, {}}),
     case_name);
+// clang-format on
 
 // Through the window thread of an opened headless screen.
 using testing::ScreenTest;

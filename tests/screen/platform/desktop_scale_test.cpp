@@ -11,6 +11,7 @@ namespace jackpot {
 namespace {
 
 TEST(DesktopScaleTest, AResourceTextGivesItsResolutionOver96OrOne) {
+    // clang-format off
     const std::pair<const char*, double> cases[] = {
         {"96", 1.0},    {"120", 1.25},  {"144", 1.5}, {"168", 1.75}, {"192", 2.0},  {"216", 2.25},
         {"240", 2.5},   {"288", 3.0},   {"384", 4.0}, {"100", 100.0 / 96}, {"144.0", 1.5}, {"768", 8.0},
@@ -18,22 +19,27 @@ TEST(DesktopScaleTest, AResourceTextGivesItsResolutionOver96OrOne) {
         {"72", 1.0},    {"0", 1.0},     {"-192", 1.0}, {"769", 1.0}, {"9600", 1.0}, {"1e300", 1.0},
         {"", 1.0},      {"high", 1.0},  {"nan", 1.0}, {"inf", 1.0},  {"-inf", 1.0},
     };
+    // clang-format on
     for (const auto& [dpi, scale] : cases) EXPECT_DOUBLE_EQ(scale_for_dpi(std::string_view(dpi)), scale) << dpi;
 }
 
 TEST(DesktopScaleTest, AWindowsResolutionGivesItsScaleOrOne) {
+    // clang-format off
     const std::pair<double, double> cases[] = {
         {96, 1.0}, {120, 1.25}, {144, 1.5}, {168, 1.75}, {192, 2.0}, {240, 2.5},
         {0, 1.0},  {-144, 1.0}, {4294967295.0, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0},
     };
+    // clang-format on
     for (const auto& [dpi, scale] : cases) EXPECT_DOUBLE_EQ(scale_for_dpi(dpi), scale) << dpi;
 }
 
 TEST(DesktopScaleTest, TheWindowIsTheFrameAtTheScaleInWholePixels) {
+    // clang-format off
     const std::pair<double, Extent> cases[] = {
         {1.0, {640, 480}},  {1.25, {800, 600}},  {1.5, {960, 720}},  {1.75, {1120, 840}},
         {2.0, {1280, 960}}, {2.25, {1440, 1080}}, {2.5, {1600, 1200}}, {100.0 / 96, {667, 500}},
     };
+    // clang-format on
     for (const auto& [scale, window] : cases) EXPECT_EQ(scaled_extent({640, 480}, scale), window) << scale;
 }
 

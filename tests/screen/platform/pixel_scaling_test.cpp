@@ -163,12 +163,14 @@ TEST(PixelScalingTest, RowsKeepThePitchAndNothingBeyondTheWidthIsWritten) {
     scaler.draw_rows(frame, 1, 1, greys(), out.data(), pitch);
     const DevicePixel g4 = 200 * 0x010101u;
     const DevicePixel g5 = 250 * 0x010101u;
+    // clang-format off
     const std::vector<DevicePixel> expected = {
         99, 99, 99, 99, 99, 99, 99, 99,
         99, 99, 99, 99, 99, 99, 99, 99,
         g4, g4, g5, g5, g5, g5, 99, 99,
         g4, g4, g5, g5, g5, g5, 99, 99,
     };
+    // clang-format on
     EXPECT_EQ(out, expected);
 }
 

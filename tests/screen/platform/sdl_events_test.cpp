@@ -16,6 +16,7 @@ namespace {
 // position types "a", at the US A position "q"; F1 and the keypad's Enter type
 // nothing, so SDL gives them keycodes made from their scancodes.
 SDL_Keycode azerty(SDL_Scancode scancode) {
+    // clang-format off
     switch (scancode) {
     case SDL_SCANCODE_Q: return 'a';
     case SDL_SCANCODE_A: return 'q';
@@ -24,6 +25,7 @@ SDL_Keycode azerty(SDL_Scancode scancode) {
     case SDL_SCANCODE_KP_ENTER: return SDLK_KP_ENTER;
     default: return SDLK_UNKNOWN;
     }
+    // clang-format on
 }
 
 SDL_Event key_event(Uint32 type, SDL_Scancode scancode, Uint16 mod, Uint8 repeat = 0) {

@@ -87,6 +87,7 @@ struct TextCase {
 };
 
 TEST(ReadTextItemTest, ItemsReadAsText) {
+    // clang-format off
     const std::vector<TextCase> cases = {
         {" y", "y", ""},
         {"y ", "y ", ""},
@@ -106,6 +107,7 @@ TEST(ReadTextItemTest, ItemsReadAsText) {
         {"a\r\nb", "a", "b"},
         {std::string("a\0b", 3), std::string("a\0b", 3), ""},
     };
+    // clang-format on
     for (const TextCase& c : cases) {
         SCOPED_TRACE("line \"" + c.line + "\"");
         InputLine line = line_of(c.line);
@@ -120,11 +122,13 @@ TEST(NextItemTest, ReportsWhetherANumberLooksReal) {
         std::string item;
         bool looks_real;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"12", "12", false},     {"1.5", "1.5", true},   {"1e3", "1e3", true},
         {"1d3", "1e3", true},    {"1D3", "1E3", true},   {"&H1E", "&H1E", false},
         {"&H.5", "&H.5", false}, {"&hd", "&hd", false},  {"abc", "abc", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("line \"" + c.line + "\"");
         InputLine line = line_of(c.line);
@@ -176,6 +180,7 @@ TEST(TextToIntTest, RadixForms) {
         std::string text;
         std::int32_t value;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"  &H10", 16},         {"&HFFFFFFFF", -1},     {"&H100000000", 0},
         {"&H1FFFFFFFF", -1},    {"&H7FFFFFFF", 2147483647}, {"&H80000000", int_min},
@@ -184,6 +189,7 @@ TEST(TextToIntTest, RadixForms) {
         {"&9", 0},              {"&-7", 0},             {"&o8", 0},
         {"&HG", 0},             {"&17.5", 15},          {std::string("&B") + std::string(40, '1'), -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
         EXPECT_EQ(text_to_int(c.text), c.value);
@@ -230,6 +236,7 @@ TEST(TextToRealTest, TakesTheLongestDecimalPrefix) {
         double value;
     };
     const double infinity = std::numeric_limits<double>::infinity();
+    // clang-format off
     const std::vector<Case> cases = {
         {"1.5", 1.5},       {" -2.5e-1", -0.25}, {"1d2", 100.0},    {"1D2", 100.0},
         {".5", 0.5},        {"5.", 5.0},         {".", 0.0},        {"e5", 0.0},
@@ -242,6 +249,7 @@ TEST(TextToRealTest, TakesTheLongestDecimalPrefix) {
         {"1e99999999999999999999999", infinity},
         {"abc", 0.0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
         EXPECT_EQ(text_to_real(c.text), c.value);
@@ -298,12 +306,14 @@ TEST(CompareStringsTest, BytesDecideThenLength) {
         std::string b;
         int result;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"y", "y ", -1},   {"n", "n", 0},       {"q", "Q", 1},
         {"", "", 0},       {"", "a", -1},       {"a", "", 1},
         {"ab", "abc", -1}, {"b", "abc", 1},     {"a\xff", "a\x01", 1},
         {"\x80", "\x7f", 1}, {std::string("a\0", 2), "a", 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.a + "\" against \"" + c.b + "\"");
         EXPECT_EQ(compare_strings(c.a, c.b), c.result);

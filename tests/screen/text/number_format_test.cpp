@@ -119,6 +119,7 @@ TEST(FormatFixedTest, OtherPatternsFollowTheSameRules) {
         float value;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {"###.#", 1.25f, "  1.3"},
         {"###.#", -99.95f, "-99.9"},  // held as -99.9499969
@@ -131,6 +132,7 @@ TEST(FormatFixedTest, OtherPatternsFollowTheSameRules) {
         {"", 3.0f, "%3"},
         {"t=##.## s", 1.5f, "t= 1.50 s"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(format_fixed(c.pattern, c.value), c.text) << "\"" << c.pattern << "\" " << c.value;
     }

@@ -129,11 +129,13 @@ TEST(PaletteTest, UsedIndicesHaveTheirVgaColours) {
         int index;
         Rgb colour;
     };
+    // clang-format off
     const Case cases[] = {
         {0, {0, 0, 0}},    {4, {170, 0, 0}},  {6, {170, 85, 0}},  {15, {255, 255, 255}},
         {19, {44, 44, 44}}, {20, {56, 56, 56}}, {21, {68, 68, 68}}, {40, {255, 0, 0}},
         {32, {0, 0, 255}}, {255, {0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(default_palette[c.index], c.colour) << "index " << c.index;
     }
