@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
         std::printf("search %.1f Mdraws/s, literal %.1f Mdraws/s, speedup %.1fx\n", fast, literal, fast / literal);
     }
     if (all_threads > 0.0 && one_thread > 0.0 && literal > 0.0) {
-        std::printf("search %d threads %.1f Mdraws/s, 1 thread %.1f Mdraws/s, literal %.1f Mdraws/s, "
-                    "%.2fx one thread\n",
-                    summary.threads, all_threads, one_thread, literal, all_threads / one_thread);
+        std::printf(
+            "search %d threads %.1f Mdraws/s, 1 thread %.1f Mdraws/s, literal %.1f Mdraws/s, "
+            "%.2fx one thread\n",
+            summary.threads, all_threads, one_thread, literal, all_threads / one_thread);
     }
     return 0;
 }

@@ -69,15 +69,15 @@ constexpr SearchCase search_cases[] = {
 // Searches at the tenths of a search's length (10% of searches end within
 // 1,473,342 draws, 20% within 3,120,398, ... 90% within 32,198,926).
 constexpr SearchCase user_search_cases[] = {
-    {99.0, {5, 11, 19, 27, 33, 41}},     // 1,493,897 draws
-    {99.0, {7, 14, 21, 28, 35, 42}},     // 2,945,451
-    {42.0, {7, 14, 21, 28, 35, 42}},     // 5,005,521
-    {2.0, {44, 45, 46, 47, 48, 49}},     // 7,366,099
-    {42.0, {3, 9, 17, 25, 38, 44}},      // 9,937,181
-    {2.0, {7, 14, 21, 28, 35, 42}},      // 12,799,790
-    {1.0, {3, 9, 17, 25, 38, 44}},       // 17,896,449
-    {2026.0, {7, 14, 21, 28, 35, 42}},   // 20,943,902
-    {3.0, {1, 2, 3, 4, 5, 6}},           // 33,878,922
+    {99.0, {5, 11, 19, 27, 33, 41}},    // 1,493,897 draws
+    {99.0, {7, 14, 21, 28, 35, 42}},    // 2,945,451
+    {42.0, {7, 14, 21, 28, 35, 42}},    // 5,005,521
+    {2.0, {44, 45, 46, 47, 48, 49}},    // 7,366,099
+    {42.0, {3, 9, 17, 25, 38, 44}},     // 9,937,181
+    {2.0, {7, 14, 21, 28, 35, 42}},     // 12,799,790
+    {1.0, {3, 9, 17, 25, 38, 44}},      // 17,896,449
+    {2026.0, {7, 14, 21, 28, 35, 42}},  // 20,943,902
+    {3.0, {1, 2, 3, 4, 5, 6}},          // 33,878,922
 };
 
 double thread_seconds() {
@@ -98,8 +98,8 @@ std::int32_t run_literal(RandomSource& source, const Ticket& ticket, Screen& scr
 
 std::int32_t run_fast(RandomSource& source, const Ticket& ticket, Screen& screen, SearchKernel kernel) {
     return search_draws(
-        source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
-        [&screen] { return poll_if_waiting(screen); }, kernel)
+               source, ticket, [](std::int32_t count) { benchmark::DoNotOptimize(count); },
+               [&screen] { return poll_if_waiting(screen); }, kernel)
         .value_or(0);
 }
 
@@ -174,8 +174,7 @@ void BM_SearchComparison(benchmark::State& state) {
                 const auto start = std::chrono::steady_clock::now();
                 const std::optional<std::int32_t> count = search_draws_on_pool(
                     source, c.ticket, [](std::int32_t reached) { benchmark::DoNotOptimize(reached); },
-                    [&screen] { return poll_if_waiting(screen); },
-                    *pool, kernel);
+                    [&screen] { return poll_if_waiting(screen); }, *pool, kernel);
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 draws[which] += static_cast<double>(count.value_or(0));
                 seconds[which] += elapsed.count();
@@ -221,9 +220,7 @@ BENCHMARK_CAPTURE(BM_Search, baseline, std::optional(SearchKernel::baseline))
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_Search, avx2, std::optional(SearchKernel::avx2))->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(BM_Search, avx512, std::optional(SearchKernel::avx512))
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Search, avx512, std::optional(SearchKernel::avx512))->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace jackpot

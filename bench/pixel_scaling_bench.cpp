@@ -36,7 +36,14 @@ void BM_FullFrameRedraw(benchmark::State& state) {
     }
     state.counters["device_pixels"] = static_cast<double>(across) * down;
 }
-BENCHMARK(BM_FullFrameRedraw)->Arg(100)->Arg(125)->Arg(150)->Arg(200)->Arg(250)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullFrameRedraw)
+    ->Arg(100)
+    ->Arg(125)
+    ->Arg(150)
+    ->Arg(200)
+    ->Arg(250)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace jackpot

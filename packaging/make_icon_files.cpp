@@ -120,8 +120,8 @@ Bytes icon_bitmap(int size) {
     put_u32_little(bitmap, 40);  // header size
     put_u32_little(bitmap, static_cast<std::uint32_t>(size));
     put_u32_little(bitmap, static_cast<std::uint32_t>(2 * size));
-    put_u16_little(bitmap, 1);   // planes
-    put_u16_little(bitmap, 32);  // bits per pixel
+    put_u16_little(bitmap, 1);                              // planes
+    put_u16_little(bitmap, 32);                             // bits per pixel
     for (int i = 0; i < 6; ++i) put_u32_little(bitmap, 0);  // no compression, sizes, colours
     for (int y = size - 1; y >= 0; --y) {
         for (int x = 0; x < size; ++x) put_u32_little(bitmap, pixels[static_cast<std::size_t>(y) * size + x]);

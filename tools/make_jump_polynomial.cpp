@@ -240,8 +240,7 @@ int main() {
     for (const Polynomial& p : tables) {
         std::printf("    {\n");
         for (std::size_t w = 0; w < p.words().size(); ++w) {
-            std::printf("%s0x%016llxu,%s", w % 4 == 0 ? "        " : " ",
-                        static_cast<unsigned long long>(p.words()[w]),
+            std::printf("%s0x%016llxu,%s", w % 4 == 0 ? "        " : " ", static_cast<unsigned long long>(p.words()[w]),
                         w % 4 == 3 || w + 1 == p.words().size() ? "\n" : "");
         }
         std::printf("    },\n");

@@ -46,9 +46,7 @@ private:
         Result (*function)(Args...);
     };
 
-    static Result call_function(Target target, Args... args) {
-        return target.function(std::forward<Args>(args)...);
-    }
+    static Result call_function(Target target, Args... args) { return target.function(std::forward<Args>(args)...); }
 
     template <typename Callable>
     static Result call_object(Target target, Args... args) {

@@ -115,6 +115,8 @@ inline constexpr std::int32_t delete_key = extended_key_code('S');
 // The close request, queued when the window's close box is clicked: code 27647,
 // key string character 255 then "k".
 inline constexpr std::int32_t close_request_code = extended_key_code('k');
-inline constexpr const char close_request[] = "\xff" "k";
+inline constexpr const char close_request[] =
+    "\xff"
+    "k";
 
 }  // namespace jackpot

@@ -25,13 +25,13 @@ enum Modifier : std::uint32_t {
 inline constexpr int platform_key_count = 512;
 
 enum class RawEventKind {
-    key_down,           // a key went down or auto-repeated
-    key_up,             // a key was released
-    text,               // text typed by the preceding key-down, UTF-8
-    close_box,          // the close box or the window menu's close command
-    activated,          // the window became the active window
-    deactivated,        // the window stopped being the active window
-    repaint,            // the desktop lost the window's picture (uncovered, restored)
+    key_down,     // a key went down or auto-repeated
+    key_up,       // a key was released
+    text,         // text typed by the preceding key-down, UTF-8
+    close_box,    // the close box or the window menu's close command
+    activated,    // the window became the active window
+    deactivated,  // the window stopped being the active window
+    repaint,      // the desktop lost the window's picture (uncovered, restored)
 };
 
 struct RawEvent {

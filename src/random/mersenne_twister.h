@@ -49,8 +49,7 @@ constexpr double word_to_real(std::uint32_t y) { return y * 0x1p-32; }
 // The regeneration of `from` into `to`, the state after it: each word from the
 // old words and, past the split, the new far word. Inlined into every caller,
 // so that each instruction set's build of a caller vectorises it its own way.
-[[gnu::always_inline]] inline void regenerate_into(const std::uint32_t* __restrict from,
-                                                   std::uint32_t* __restrict to) {
+[[gnu::always_inline]] inline void regenerate_into(const std::uint32_t* __restrict from, std::uint32_t* __restrict to) {
     for (int i = 0; i < split; ++i) to[i] = twist(from[i], from[i + 1], from[i + shift_size]);
     for (int i = split; i < state_size - 1; ++i) to[i] = twist(from[i], from[i + 1], to[i - split]);
     to[state_size - 1] = twist(from[state_size - 1], to[0], to[shift_size - 1]);

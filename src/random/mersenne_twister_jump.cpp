@@ -108,8 +108,8 @@ constexpr int terms_per_piece = 256;
 // windows from r words before (aligned loads, a block of vectors kept in
 // registers over the class's terms), and the class's sum counts from word r.
 template <typename Vector, int table>
-[[gnu::always_inline]] inline bool add_windows(const std::uint32_t* words, std::uint32_t* classes,
-                                               std::uint32_t* sum, JumpBetween between) {
+[[gnu::always_inline]] inline bool add_windows(const std::uint32_t* words, std::uint32_t* classes, std::uint32_t* sum,
+                                               JumpBetween between) {
     constexpr int lanes = sizeof(Vector) / sizeof(std::uint32_t);
     constexpr int vectors = 8;
     constexpr int block = lanes * vectors;
@@ -123,8 +123,8 @@ template <typename Vector, int table>
         for (int start = 0; start < class_span; start += block) {
             Vector acc[vectors] = {};
             for (int t = first; t < last; ++t) {
-                const Vector* window = reinterpret_cast<const Vector*>(
-                    __builtin_assume_aligned(words + grouped.starts[static_cast<std::size_t>(t)] + start, sizeof(Vector)));
+                const Vector* window = reinterpret_cast<const Vector*>(__builtin_assume_aligned(
+                    words + grouped.starts[static_cast<std::size_t>(t)] + start, sizeof(Vector)));
 #pragma GCC unroll 8
                 for (int v = 0; v < vectors; ++v) acc[v] ^= window[v];
             }
@@ -158,14 +158,14 @@ template <typename Vector>
     jump_stream::fill_stream(from, words, buffer_states);
     // Written last, from the buffer only: `to` may be `from`.
     switch (table) {
-        case 1:
-            return add_windows<Vector, 1>(words, classes, to, between);
-        case 2:
-            return add_windows<Vector, 2>(words, classes, to, between);
-        case 3:
-            return add_windows<Vector, 3>(words, classes, to, between);
-        default:
-            return add_windows<Vector, 0>(words, classes, to, between);
+    case 1:
+        return add_windows<Vector, 1>(words, classes, to, between);
+    case 2:
+        return add_windows<Vector, 2>(words, classes, to, between);
+    case 3:
+        return add_windows<Vector, 3>(words, classes, to, between);
+    default:
+        return add_windows<Vector, 0>(words, classes, to, between);
     }
 }
 

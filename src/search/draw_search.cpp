@@ -53,7 +53,8 @@ template <typename Bytes>
 
     // Pass 2: -1 for a number the ticket holds.
     Bytes ticket[6];
-    for (int k = 0; k < 6; ++k) ticket[k] = Bytes{} + static_cast<std::int8_t>(key.numbers[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 6; ++k)
+        ticket[k] = Bytes{} + static_cast<std::int8_t>(key.numbers[static_cast<std::size_t>(k)]);
     for (int i = 0; i < state_size; i += width) {
         Bytes n;
         std::memcpy(&n, numbers + i, width);
@@ -83,8 +84,7 @@ template <typename Bytes>
         const Bytes repeat4 = (n4 == n0) | (n4 == n1) | (n4 == n2) | (n4 == n3);
         const Bytes repeat5 = (n5 == n0) | (n5 == n1) | (n5 == n2) | (n5 == n3) | (n5 == n4);
         const Bytes repeat6 = (n6 == n0) | (n6 == n1) | (n6 == n2) | (n6 == n3) | (n6 == n4) | (n6 == n5);
-        const Bytes repeat7 =
-            (n7 == n0) | (n7 == n1) | (n7 == n2) | (n7 == n3) | (n7 == n4) | (n7 == n5) | (n7 == n6);
+        const Bytes repeat7 = (n7 == n0) | (n7 == n1) | (n7 == n2) | (n7 == n3) | (n7 == n4) | (n7 == n5) | (n7 == n6);
         // Minus the number of repeats (each repeat is -1).
         const Bytes repeats5 = repeat1 + repeat2 + repeat3 + repeat4 + repeat5;
         const Bytes repeats6 = repeats5 + repeat6;
@@ -129,9 +129,8 @@ void next_block_baseline(const std::uint32_t* from, std::uint32_t* to, const Tic
     build_baseline(to, key, block);
 }
 
-__attribute__((target("avx2"))) void next_block_avx2(const std::uint32_t* from, std::uint32_t* to,
-                                                     const TicketKey& key, SearchBlock& block,
-                                                     SearchMasks& /*masks*/, int /*stage*/) {
+__attribute__((target("avx2"))) void next_block_avx2(const std::uint32_t* from, std::uint32_t* to, const TicketKey& key,
+                                                     SearchBlock& block, SearchMasks& /*masks*/, int /*stage*/) {
     regenerate_into(from, to);
     build_avx2(to, key, block);
 }
@@ -222,8 +221,8 @@ JACKPOT_AVX512 inline __m512i vector_of(const std::uint8_t (&bytes)[64]) { retur
     __m512i q = _mm512_sub_epi32(y, shift_right(y, 2));
     q = _mm512_mask_sub_epi32(q, _mm512_test_epi32_mask(y, vector_of(word_constants.low_two)), q, one);
     __m512i number = shift_right(_mm512_add_epi32(q, vector_of(word_constants.rounding)), 26);
-    const __mmask16 odd_tie =
-        _mm512_cmpeq_epi32_mask(_mm512_and_si512(y, vector_of(word_constants.low_29)), vector_of(word_constants.odd_half));
+    const __mmask16 odd_tie = _mm512_cmpeq_epi32_mask(_mm512_and_si512(y, vector_of(word_constants.low_29)),
+                                                      vector_of(word_constants.odd_half));
     number = _mm512_mask_sub_epi32(number, odd_tie, number, one);
     _mm512_mask_cvtepi32_storeu_epi8(numbers, lanes, number);
 }
@@ -238,7 +237,7 @@ JACKPOT_AVX512 void make_numbers_avx512(const std::uint32_t* state, std::uint8_t
 // one from there on; the piece at 224 takes both kinds, and the last piece takes
 // word 0 of the new state as the next word of word 623.
 [[gnu::always_inline]] JACKPOT_AVX512 inline void regenerate_piece(const std::uint32_t* from, std::uint32_t* to,
-                                                                  std::uint8_t* numbers, int start) {
+                                                                   std::uint8_t* numbers, int start) {
     const __m512i current = _mm512_loadu_si512(from + start);
     __m512i next;
     if (start + 16 < state_size) {
@@ -254,12 +253,11 @@ JACKPOT_AVX512 void make_numbers_avx512(const std::uint32_t* state, std::uint8_t
     } else {
         // The piece at 224: its first words take old words 621 to 623.
         constexpr int old_words = split % 16;
-        far = _mm512_mask_alignr_epi32(current, 0xffff, _mm512_loadu_si512(to), _mm512_loadu_si512(from + state_size - 16),
-                                       16 - old_words);
+        far = _mm512_mask_alignr_epi32(current, 0xffff, _mm512_loadu_si512(to),
+                                       _mm512_loadu_si512(from + state_size - 16), 16 - old_words);
     }
     constexpr int a_then_b_else_c = 0xca;  // ternary logic: a ? b : c, bit by bit
-    const __m512i y =
-        _mm512_ternarylogic_epi32(vector_of(word_constants.upper), current, next, a_then_b_else_c);
+    const __m512i y = _mm512_ternarylogic_epi32(vector_of(word_constants.upper), current, next, a_then_b_else_c);
     __m512i word = _mm512_xor_si512(far, shift_right(y, 1));
     word = _mm512_mask_xor_epi32(word, _mm512_test_epi32_mask(y, vector_of(word_constants.one)), word,
                                  vector_of(word_constants.twist_matrix));
@@ -333,9 +331,8 @@ constexpr int units_per_stage = 1;
 constexpr int avx512_stage_count = (units + units_per_stage - 1) / units_per_stage + 2;
 static_assert(units * 64 >= state_size && (units - 1) * 64 < state_size);
 
-JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint32_t* to,
-                                            const TicketKey& /*key*/, SearchBlock& block, SearchMasks& masks,
-                                            int stage) {
+JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint32_t* to, const TicketKey& /*key*/,
+                                            SearchBlock& block, SearchMasks& masks, int stage) {
     const int first = units_per_stage * stage;
     for (int start = 64 * first; start < 64 * (first + units_per_stage) && start < state_size; start += 16) {
         regenerate_piece(from, to, block.numbers(), start);
@@ -352,7 +349,7 @@ JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint
 constexpr KernelFamily<void (*)(const std::uint32_t*, const TicketKey&, SearchBlock&)> block_builds = {
     build_baseline, build_avx2, build_avx512};
 constexpr KernelFamily<SearchPipeline::NextBlockStage> next_block_stages = {next_block_baseline, next_block_avx2,
-                                                                           next_block_stage_avx512};
+                                                                            next_block_stage_avx512};
 constexpr KernelFamily<int> next_block_stage_counts = {1, 1, avx512_stage_count};
 
 }  // namespace

@@ -212,8 +212,8 @@ inline std::int32_t draw_count(std::uint32_t progress_calls, std::int32_t draws_
 // search, which then returns nullopt and leaves the source as it was. Counts
 // past 2,147,483,647 wrap around to negative values instead of overflowing.
 template <typename Progress, typename Poll>
-std::optional<std::int32_t> search_draws(RandomSource& source, const Ticket& ticket, Progress&& progress,
-                                         Poll&& poll, SearchKernel kernel = widest_instruction_set()) {
+std::optional<std::int32_t> search_draws(RandomSource& source, const Ticket& ticket, Progress&& progress, Poll&& poll,
+                                         SearchKernel kernel = widest_instruction_set()) {
     SearchPipeline pipeline(source, ticket, kernel);
     // Unsigned and full width, so that the step-to-step chain of the common
     // draw is one load and one add.

@@ -195,8 +195,8 @@ struct SearchTeam::Shared {
     std::uint64_t take_walk() REQUIRES(mutex) { return next_walk++; }
 };
 
-SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, const Ticket& ticket,
-                       SearchKernel kernel, SearchPool& pool, const StretchShape& shape)
+SearchTeam::SearchTeam(const GeneratorState& first, std::uint32_t position, const Ticket& ticket, SearchKernel kernel,
+                       SearchPool& pool, const StretchShape& shape)
     : ticket_(ticket),
       kernel_(kernel),
       shape_(shape),
@@ -308,12 +308,12 @@ std::optional<SearchTeam::Action> SearchTeam::join_walked() {
             return walk_of(Pending::rewalk, stretch, join_.rewalk_start());
         }
         switch (join_.join(slot.walk)) {
-            case StretchJoin::Joined::matched:
-                return Action{Action::Kind::joined};
-            case StretchJoin::Joined::walk_again:
-                return walk_of(Pending::rewalk, stretch, join_.rewalk_start());
-            case StretchJoin::Joined::on:
-                break;
+        case StretchJoin::Joined::matched:
+            return Action{Action::Kind::joined};
+        case StretchJoin::Joined::walk_again:
+            return walk_of(Pending::rewalk, stretch, join_.rewalk_start());
+        case StretchJoin::Joined::on:
+            break;
         }
         {
             MutexLock lock(shared.mutex);
@@ -362,25 +362,25 @@ void SearchTeam::done() {
     const Pending pending = pending_;
     pending_ = Pending::nothing;
     switch (pending) {
-        case Pending::walk: {
-            Slot& slot = shared.slot(pending_stretch_);
-            slot.walked.store(true, std::memory_order_release);
-            if (slot.walk.matched) shared.note_match(pending_stretch_);
-            break;
+    case Pending::walk: {
+        Slot& slot = shared.slot(pending_stretch_);
+        slot.walked.store(true, std::memory_order_release);
+        if (slot.walk.matched) shared.note_match(pending_stretch_);
+        break;
+    }
+    case Pending::rewalk:
+        shared.slot(pending_stretch_).walked.store(true, std::memory_order_release);
+        break;
+    case Pending::jump: {
+        {
+            MutexLock lock(shared.mutex);
+            shared.end_make(*making_, made_);
         }
-        case Pending::rewalk:
-            shared.slot(pending_stretch_).walked.store(true, std::memory_order_release);
-            break;
-        case Pending::jump: {
-            {
-                MutexLock lock(shared.mutex);
-                shared.end_make(*making_, made_);
-            }
-            shared.changed.notify_all();
-            break;
-        }
-        case Pending::nothing:
-            break;
+        shared.changed.notify_all();
+        break;
+    }
+    case Pending::nothing:
+        break;
     }
 }
 

@@ -153,8 +153,8 @@ std::optional<std::int32_t> search_draws_on_pool(RandomSource& source, const Tic
 
 // The same on `threads` threads that the search starts and joins.
 template <typename Progress, typename Poll>
-std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const Ticket& ticket,
-                                                    Progress&& progress, Poll&& poll, int threads,
+std::optional<std::int32_t> search_draws_on_threads(RandomSource& source, const Ticket& ticket, Progress&& progress,
+                                                    Poll&& poll, int threads,
                                                     SearchKernel kernel = widest_instruction_set(),
                                                     std::optional<StretchShape> shape = std::nullopt) {
     SearchPool pool(threads);
@@ -166,30 +166,29 @@ std::optional<SearchOutcome> SearchTeam::step(Poll&& poll) {
     for (;;) {
         const Action action = next_action();
         switch (action.kind) {
-            case Action::Kind::joined:
-                return join_.outcome();
-            case Action::Kind::walk: {
-                // A walk of a stretch after one that found a match is left.
-                const std::uint64_t stretch = pending_stretch_;
-                const auto match_before_it = [&] { return match_before(stretch); };
-                const WalkEnd end =
-                    walk_stretch(shape_, *action.from, action.offset, ticket_, kernel_, *action.record, poll,
-                                 match_before_it);
-                if (end == WalkEnd::stopped) return std::nullopt;
-                if (end == WalkEnd::halted) {
-                    abandon();
-                } else {
-                    done();
-                }
-                break;
-            }
-            case Action::Kind::jump:
-                if (!make_first_state(poll)) return std::nullopt;
+        case Action::Kind::joined:
+            return join_.outcome();
+        case Action::Kind::walk: {
+            // A walk of a stretch after one that found a match is left.
+            const std::uint64_t stretch = pending_stretch_;
+            const auto match_before_it = [&] { return match_before(stretch); };
+            const WalkEnd end = walk_stretch(shape_, *action.from, action.offset, ticket_, kernel_, *action.record,
+                                             poll, match_before_it);
+            if (end == WalkEnd::stopped) return std::nullopt;
+            if (end == WalkEnd::halted) {
+                abandon();
+            } else {
                 done();
-                break;
-            case Action::Kind::wait:
-                if (poll()) return std::nullopt;
-                break;
+            }
+            break;
+        }
+        case Action::Kind::jump:
+            if (!make_first_state(poll)) return std::nullopt;
+            done();
+            break;
+        case Action::Kind::wait:
+            if (poll()) return std::nullopt;
+            break;
         }
     }
 }

@@ -28,7 +28,6 @@ public:
     ClockMode clock_mode = ClockMode::undecided;
     // Seconds per counter tick: 1 / frequency, computed once.
     double counter_period = 0.0;
-
 };
 
 }  // namespace jackpot

@@ -21,8 +21,7 @@ void start_run(Program& program) {
     // answer this run's prompts.
     while (!poll_key(program.screen).empty()) {
     }
-    program.random.seed_random(program.clock.clock_seconds() * seed_per_second,
-                               RandomSource::choice_mersenne_twister);
+    program.random.seed_random(program.clock.clock_seconds() * seed_per_second, RandomSource::choice_mersenne_twister);
 }
 
 void finish_run(Program& program) {

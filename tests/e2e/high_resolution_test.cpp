@@ -26,8 +26,7 @@ constexpr int large_desktop_height = 1600;
 class HighResolutionTest : public ::testing::Test {
 protected:
     HighResolutionTest(const char* dpi, int width = large_desktop_width, int height = large_desktop_height)
-        : desktop(TestDesktop::start_private({width, height, std::string("Xft.dpi:\t") + dpi + "\n"})),
-          app(*desktop) {}
+        : desktop(TestDesktop::start_private({width, height, std::string("Xft.dpi:\t") + dpi + "\n"})), app(*desktop) {}
 
     // The client area's size on the screen.
     std::pair<int, int> client_size() {

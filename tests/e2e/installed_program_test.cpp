@@ -50,8 +50,7 @@ std::uint32_t big_u32(const std::string& bytes, std::size_t at) {
 // The pixels (0xAARRGGBB) of an 8-bit RGBA PNG whose image data is stored
 // uncompressed, as the build writes the icons; std::nullopt, with the reason in
 // `problem`, for anything else.
-std::optional<std::vector<std::uint32_t>> stored_png_pixels(const std::string& png, int& width,
-                                                            std::string& problem) {
+std::optional<std::vector<std::uint32_t>> stored_png_pixels(const std::string& png, int& width, std::string& problem) {
     if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
         problem = "not a PNG";
         return std::nullopt;
@@ -100,7 +99,9 @@ std::optional<std::vector<std::uint32_t>> stored_png_pixels(const std::string& p
         }
         for (int x = 0; x < width; ++x) {
             const std::size_t p = row + 1 + 4 * static_cast<std::size_t>(x);
-            const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(raw[p + i])); };
+            const auto byte = [&](std::size_t i) {
+                return static_cast<std::uint32_t>(static_cast<unsigned char>(raw[p + i]));
+            };
             pixels.push_back(byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2));
         }
     }
@@ -164,9 +165,9 @@ TEST_F(InstalledProgramTest, IconsAreTheWindowsIconScaledWithoutSmoothing) {
         int differing = 0;
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const std::uint32_t expected = (*large)[static_cast<std::size_t>(y * window_icon_size / size) *
-                                                            window_icon_size +
-                                                        static_cast<std::size_t>(x * window_icon_size / size)];
+                const std::uint32_t expected =
+                    (*large)[static_cast<std::size_t>(y * window_icon_size / size) * window_icon_size +
+                             static_cast<std::size_t>(x * window_icon_size / size)];
                 differing += (*pixels)[static_cast<std::size_t>(y) * size + x] != expected;
             }
         }

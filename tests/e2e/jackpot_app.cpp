@@ -165,9 +165,8 @@ std::string JackpotApp::ended_report() {
     case testing::WaitEnd::timed_out:
         break;
     }
-    return ::testing::AssertionFailure() << "no window of jackpot (process " << process_->pid()
-                                         << ") was shown within " << seconds(timeout) << "; "
-                                         << process_->stderr_for_report();
+    return ::testing::AssertionFailure() << "no window of jackpot (process " << process_->pid() << ") was shown within "
+                                         << seconds(timeout) << "; " << process_->stderr_for_report();
 }
 
 std::optional<RgbImage> JackpotApp::pixels(std::string& problem) { return program_window().pixels(problem); }
@@ -197,10 +196,9 @@ std::optional<std::vector<std::uint8_t>> palette_frame(const RgbImage& image, do
             const std::uint32_t colour = image.at(column, row);
             const auto found = lookup.find(colour);
             if (found == lookup.end()) {
-                problem = "pixel (" + std::to_string(column) + ", " + std::to_string(row) +
-                          ") has the colour (" + std::to_string(colour >> 16) + ", " +
-                          std::to_string((colour >> 8) & 0xFF) + ", " + std::to_string(colour & 0xFF) +
-                          "), which no palette index has";
+                problem = "pixel (" + std::to_string(column) + ", " + std::to_string(row) + ") has the colour (" +
+                          std::to_string(colour >> 16) + ", " + std::to_string((colour >> 8) & 0xFF) + ", " +
+                          std::to_string(colour & 0xFF) + "), which no palette index has";
                 return std::nullopt;
             }
             indices[static_cast<std::size_t>(y) * window_width + x] = found->second;
@@ -259,11 +257,9 @@ testing::DecodedScreen JackpotApp::screen() {
 
 ::testing::AssertionResult JackpotApp::wait_for(const testing::ExpectedScreen& expected,
                                                 std::chrono::milliseconds timeout) {
-    return wait_for_screen([&](const testing::DecodedScreen& s) { return testing::matches(s, expected); },
-                           "the expected screen", timeout,
-                           [&](const testing::DecodedScreen& s) {
-                               return testing::difference(s, expected).value_or("");
-                           });
+    return wait_for_screen(
+        [&](const testing::DecodedScreen& s) { return testing::matches(s, expected); }, "the expected screen", timeout,
+        [&](const testing::DecodedScreen& s) { return testing::difference(s, expected).value_or(""); });
 }
 
 ::testing::AssertionResult JackpotApp::wait_for_row(int row, const std::string& text,
@@ -341,7 +337,8 @@ void JackpotApp::kill_connection() { x_window().kill_connection(); }
 void JackpotApp::destroy_window() { x_window().destroy_window(); }
 
 void JackpotApp::suspend() {
-    if (!process_->running() || ::kill(process_->pid(), SIGSTOP) != 0) throw std::runtime_error("cannot stop jackpot: " + ended_report());
+    if (!process_->running() || ::kill(process_->pid(), SIGSTOP) != 0)
+        throw std::runtime_error("cannot stop jackpot: " + ended_report());
 }
 
 void JackpotApp::resume() noexcept {
@@ -356,8 +353,8 @@ std::optional<ProcessEnd> JackpotApp::wait_exit(std::chrono::milliseconds timeou
 ::testing::AssertionResult JackpotApp::exits_with(int status, std::chrono::milliseconds timeout) {
     const auto end = wait_exit(timeout);
     if (!end) {
-        return ::testing::AssertionFailure() << "jackpot was still running after " << seconds(timeout) << "; "
-                                             << process_->stderr_for_report();
+        return ::testing::AssertionFailure()
+               << "jackpot was still running after " << seconds(timeout) << "; " << process_->stderr_for_report();
     }
     if (!end->exited || end->status != status) {
         return ::testing::AssertionFailure() << "expected jackpot to exit with status " << status << ", but it "
@@ -400,8 +397,8 @@ HeldKeys::~HeldKeys() {
     const long top = area->y - static_cast<long>((*extents)[2]);
     const long bottom = area->y + area->height + static_cast<long>((*extents)[3]);
     if (left >= 0 && top >= 0 && right <= width && bottom <= height) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the framed window spans " << left << ", " << top << " to " << right
-                                         << ", " << bottom << " on a screen of " << width << " by " << height;
+    return ::testing::AssertionFailure() << "the framed window spans " << left << ", " << top << " to " << right << ", "
+                                         << bottom << " on a screen of " << width << " by " << height;
 }
 
 ::testing::AssertionResult drawn_in_squares(JackpotApp& app, int width, int height, int scale) {
@@ -456,10 +453,10 @@ std::pair<int, int> touched(int at, int size, int vga) {
                 const int channel = static_cast<int>(colour >> shift & 0xff);
                 if (channel < lowest || channel > highest) {
                     return ::testing::AssertionFailure()
-                           << "pixel (" << x << ", " << y << ") of " << image.width << " by " << image.height
-                           << " has " << channel << " in the channel at bit " << shift << ", outside " << lowest
-                           << " to " << highest << " of the VGA pixels (" << left << " to " << right << ", " << top
-                           << " to " << bottom << ") it touches";
+                           << "pixel (" << x << ", " << y << ") of " << image.width << " by " << image.height << " has "
+                           << channel << " in the channel at bit " << shift << ", outside " << lowest << " to "
+                           << highest << " of the VGA pixels (" << left << " to " << right << ", " << top << " to "
+                           << bottom << ") it touches";
                 }
             }
         }

@@ -131,8 +131,8 @@ TEST_F(KeyboardTest, KeypadTypesDigitsWithNumLockOn) {
     const NumLockSetting num_lock(app.display(), true);
     // The keypad's keys by the names they have without Num Lock: with it on
     // they type their digits and the decimal point.
-    press_each(app, {"KP_Home", "KP_Up", "KP_Prior", "KP_Left", "KP_Begin", "KP_Right", "KP_End", "KP_Down",
-                     "KP_Next", "KP_Insert", "KP_Delete", "KP_Divide", "KP_Multiply", "KP_Subtract", "KP_Add"});
+    press_each(app, {"KP_Home", "KP_Up", "KP_Prior", "KP_Left", "KP_Begin", "KP_Right", "KP_End", "KP_Down", "KP_Next",
+                     "KP_Insert", "KP_Delete", "KP_Divide", "KP_Multiply", "KP_Subtract", "KP_Add"});
     EXPECT_TRUE(app.wait_for(choice_input("7894561230./*-+", 15)));
 }
 
@@ -157,10 +157,9 @@ TEST_P(LineEndKeyTest, EndsTheLine) {
     EXPECT_TRUE(app.wait_for(choice_asked_again("abc")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LineEndKeyTest, ::testing::Values("KP_Enter", "ctrl+Return"),
-                         [](const auto& info) {
-                             return std::string(info.param) == "KP_Enter" ? "KeypadEnter" : "CtrlEnter";
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, LineEndKeyTest, ::testing::Values("KP_Enter", "ctrl+Return"), [](const auto& info) {
+    return std::string(info.param) == "KP_Enter" ? "KeypadEnter" : "CtrlEnter";
+});
 
 TEST_F(KeyboardTest, AltWithALetterAndF10TypeNothing) {
     ASSERT_TRUE(wait_for_choice_screen(app));
@@ -177,9 +176,9 @@ TEST_F(KeyboardTest, FunctionKeysAndCtrlCombinationsTypeNothing) {
     ASSERT_TRUE(wait_for_choice_screen(app));
     app.type("ab");
     app.key("Left");
-    press_each(app, {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F11", "F12", "shift+F1", "ctrl+F1",
-                     "alt+F1", "Insert", "Prior", "Next", "ctrl+Left", "ctrl+Right", "ctrl+Home", "ctrl+End",
-                     "ctrl+Delete", "ctrl+a", "ctrl+z"});
+    press_each(app, {"F1",   "F2",        "F3",         "F4",        "F5",       "F6",          "F7",     "F8",
+                     "F9",   "F11",       "F12",        "shift+F1",  "ctrl+F1",  "alt+F1",      "Insert", "Prior",
+                     "Next", "ctrl+Left", "ctrl+Right", "ctrl+Home", "ctrl+End", "ctrl+Delete", "ctrl+a", "ctrl+z"});
     app.type("x");
     EXPECT_TRUE(app.wait_for(choice_input("axb", 2)));
 }

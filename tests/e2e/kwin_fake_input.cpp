@@ -206,9 +206,8 @@ FakeKeyboard::~FakeKeyboard() = default;
 
 void FakeKeyboard::send(const std::vector<FakeKey>& keys) {
     for (const FakeKey& key : keys) {
-        org_kde_kwin_fake_input_keyboard_key(fake_input_.get(), key.code,
-                                             key.pressed ? WL_KEYBOARD_KEY_STATE_PRESSED
-                                                         : WL_KEYBOARD_KEY_STATE_RELEASED);
+        org_kde_kwin_fake_input_keyboard_key(
+            fake_input_.get(), key.code, key.pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     }
     round_trip();
 }

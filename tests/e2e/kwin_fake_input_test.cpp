@@ -288,8 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a socket that never answers", Peer::silent_socket, 0, false, "did not answer within 2000 ms"},
         RefusalCase{"no fake input", Peer::compositor, 0, false, "offers no org_kde_kwin_fake_input"},
         RefusalCase{"a fake input without keys", Peer::compositor, 3, false, "is version 3, without keys"},
-        RefusalCase{"a protocol error", Peer::compositor, 4, true,
-                    "protocol error 0 on org_kde_kwin_fake_input@"}));
+        RefusalCase{"a protocol error", Peer::compositor, 4, true, "protocol error 0 on org_kde_kwin_fake_input@"}));
 
 }  // namespace
 }  // namespace jackpot::e2e

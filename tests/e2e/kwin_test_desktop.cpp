@@ -306,13 +306,13 @@ void KwinTestDesktop::wait_for_compositor() {
     };
     const auto ended = [this] { return !compositor_->running(); };
     switch (testing::wait_until(ready, ended, start_timeout, poll_interval)) {
-        case testing::WaitEnd::condition_met:
-            return;
-        case testing::WaitEnd::stopped:
-            throw std::runtime_error("kwin_wayland " + compositor_->end()->describe() + " before it was ready; " +
-                                     compositor_->stderr_for_report());
-        case testing::WaitEnd::timed_out:
-            break;
+    case testing::WaitEnd::condition_met:
+        return;
+    case testing::WaitEnd::stopped:
+        throw std::runtime_error("kwin_wayland " + compositor_->end()->describe() + " before it was ready; " +
+                                 compositor_->stderr_for_report());
+    case testing::WaitEnd::timed_out:
+        break;
     }
     throw std::runtime_error("kwin_wayland made no socket " + socket + " or did not answer on the session bus within " +
                              std::to_string(start_timeout.count()) + " s (" + last_answer + "); " +

@@ -17,8 +17,8 @@
 namespace jackpot::e2e {
 
 struct NationalKey {
-    char32_t character;      // the Unicode character the key types
-    const char* keysym_name; // its keysym, by the name xdotool and Xlib know
+    char32_t character;       // the Unicode character the key types
+    const char* keysym_name;  // its keysym, by the name xdotool and Xlib know
 };
 
 // Every national character the tests type.

@@ -17,7 +17,6 @@ namespace {
 
 using PlayDialogueTest = FirstScreenTest<JackpotTest>;
 
-
 // What an answer to the choice prompt leads to.
 enum class Outcome { asked_again, own_numbers, random_pick };
 
@@ -108,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"OneEmptyEntryReadsAsZero", {"1", "", "2", "3", "4", "5"}, range_message},
         RejectedCase{"TwoNonNumbers", {"abc", "1", "x", "2", "3", "4"}, duplicate_message},
         RejectedCase{"RealsRoundToTheSameNumber", {"7.5", "8", "1", "2", "3", "4"}, duplicate_message},
-        RejectedCase{"HexadecimalAndDecimalOfTheSameNumber", {"&H1F", "31", "1", "2", "3", "4"},
-                     duplicate_message}),
+        RejectedCase{"HexadecimalAndDecimalOfTheSameNumber", {"&H1F", "31", "1", "2", "3", "4"}, duplicate_message}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayDialogueTest, TypedNumbersAreShownInAscendingOrderAfterARejectedEntry) {

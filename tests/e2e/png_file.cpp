@@ -169,11 +169,8 @@ std::vector<std::uint8_t> png_bytes(const RgbImage& image) {
     std::vector<std::uint8_t> out;
     WriteFailure failure;
     PngWriter writer(failure);
-    const PngLayout layout{static_cast<png_uint_32>(image.width),
-                           static_cast<png_uint_32>(image.height),
-                           palette,
-                           rows.data(),
-                           compressBound(static_cast<uLong>(rows.size() * (1 + row_bytes)))};
+    const PngLayout layout{static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), palette,
+                           rows.data(), compressBound(static_cast<uLong>(rows.size() * (1 + row_bytes)))};
     if (!write_through_libpng(writer.png(), writer.info(), layout, out)) {
         throw std::runtime_error(std::string("libpng could not write the picture: ") + failure.message.data());
     }

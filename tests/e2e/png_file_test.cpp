@@ -110,8 +110,8 @@ TEST(PngFileTest, MoreThan256ColoursAreWrittenAsRgb) {
     EXPECT_EQ(chunks[0].data[9], 2);  // colour type 2: RGB
     const Bytes rows = inflated(chunks[1].data, 1 + 300 * 3);
     ASSERT_EQ(rows.size(), 1u + 300 * 3);
-    EXPECT_EQ(rows[0], 0);  // filter type 0
-    EXPECT_EQ(Bytes(rows.begin() + 1 + 3, rows.begin() + 1 + 6), (Bytes{0x00, 0x10, 0x01}));    // pixel 1
+    EXPECT_EQ(rows[0], 0);                                                                        // filter type 0
+    EXPECT_EQ(Bytes(rows.begin() + 1 + 3, rows.begin() + 1 + 6), (Bytes{0x00, 0x10, 0x01}));      // pixel 1
     EXPECT_EQ(Bytes(rows.begin() + 1 + 897, rows.begin() + 1 + 900), (Bytes{0x12, 0xB1, 0x2B}));  // pixel 299
 }
 
@@ -182,9 +182,9 @@ RgbImage many_colours() {
 
 INSTANTIATE_TEST_SUITE_P(PngImages, PngRoundTripTest,
                          ::testing::Values(RoundTrip{"OnePixel", image(1, 1, {0x123456})},
-                                           RoundTrip{"OddWidth", image(5, 3, {red, green, blue, red, green, blue, red,
-                                                                              green, blue, red, green, blue, red, green,
-                                                                              blue})},
+                                           RoundTrip{"OddWidth", image(5, 3,
+                                                                       {red, green, blue, red, green, blue, red, green,
+                                                                        blue, red, green, blue, red, green, blue})},
                                            RoundTrip{"AScreenOfTwoColours", screen_like()},
                                            RoundTrip{"MoreColoursThanAPalette", many_colours()}),
                          [](const auto& info) { return std::string(info.param.name); });

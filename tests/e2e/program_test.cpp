@@ -54,8 +54,8 @@ TEST_F(RunTest, AnotherKeyAtTheClosingPromptStartsTheNextRunOnTheSameFirstScreen
         for (int column = 1; column <= screen_columns; ++column) {
             const testing::Cell& a = first.cell(row, column);
             const testing::Cell& b = second.cell(row, column);
-            ASSERT_TRUE(a.character == b.character && a.foreground == b.foreground &&
-                        a.background == b.background && a.cursor_mark == b.cursor_mark)
+            ASSERT_TRUE(a.character == b.character && a.foreground == b.foreground && a.background == b.background &&
+                        a.cursor_mark == b.cursor_mark)
                 << "row " << row << ", column " << column << " differs from the first run's first screen\nfirst:\n"
                 << testing::describe_rows(first, 1, screen_rows) << "second:\n"
                 << testing::describe_rows(second, 1, screen_rows)
@@ -74,8 +74,8 @@ TEST_F(RunTest, AnotherKeyAtTheClosingPromptStartsTheNextRunOnTheSameFirstScreen
 TEST_F(RunTest, ModifierKeysAloneDoNotAnswerTheClosingPrompt) {
     ASSERT_TRUE(run_to_closing_prompt(app));
     // Caps Lock and Num Lock twice each, to leave them as they were.
-    for (const char* key : {"Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Caps_Lock", "Caps_Lock",
-                            "Num_Lock", "Num_Lock"}) {
+    for (const char* key :
+         {"Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Caps_Lock", "Caps_Lock", "Num_Lock", "Num_Lock"}) {
         app.key(key);
     }
     app.close_box();

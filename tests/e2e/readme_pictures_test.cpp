@@ -57,9 +57,7 @@ std::optional<std::string> folder_for_new_pictures() {
 
 // The picture the tests check: the one just written, when new ones are
 // taken, or else the README's.
-std::string picture_path(const char* name) {
-    return folder_for_new_pictures().value_or(JACKPOT_DOCS_DIR) + "/" + name;
-}
+std::string picture_path(const char* name) { return folder_for_new_pictures().value_or(JACKPOT_DOCS_DIR) + "/" + name; }
 
 std::string how_to_take_them_again() {
     std::error_code error;
@@ -89,9 +87,10 @@ std::string row_of_cells(const RgbImage& image, int y) {
 // shows it, and how many pixels differ.
 ::testing::AssertionResult same_pixels(const RgbImage& picture, const RgbImage& window, const std::string& path) {
     if (picture.width != window.width || picture.height != window.height) {
-        return ::testing::AssertionFailure() << path << " is " << picture.width << " by " << picture.height
-                                             << " pixels, the window " << window.width << " by " << window.height
-                                             << "\n" << how_to_take_them_again();
+        return ::testing::AssertionFailure()
+               << path << " is " << picture.width << " by " << picture.height << " pixels, the window " << window.width
+               << " by " << window.height << "\n"
+               << how_to_take_them_again();
     }
     std::size_t differing = 0;
     std::optional<std::size_t> first;
@@ -103,14 +102,14 @@ std::string row_of_cells(const RgbImage& image, int y) {
     if (!first) return ::testing::AssertionSuccess();
     const int x = static_cast<int>(*first % static_cast<std::size_t>(picture.width));
     const int y = static_cast<int>(*first / static_cast<std::size_t>(picture.width));
-    return ::testing::AssertionFailure()
-           << path << " differs from the window in " << differing << (differing == 1 ? " pixel" : " pixels")
-           << "; the first is pixel (" << x << ", " << y << ") in the cell of row " << y / cell_height + 1
-           << ", column " << x / cell_width + 1
-           << ": the picture has the colour " << rgb_text(picture.at(x, y)) << ", the window "
-           << rgb_text(window.at(x, y)) << "\nthat row in the picture:\n"
-           << row_of_cells(picture, y) << "that row in the window:\n"
-           << row_of_cells(window, y) << how_to_take_them_again();
+    return ::testing::AssertionFailure() << path << " differs from the window in " << differing
+                                         << (differing == 1 ? " pixel" : " pixels") << "; the first is pixel (" << x
+                                         << ", " << y << ") in the cell of row " << y / cell_height + 1 << ", column "
+                                         << x / cell_width + 1 << ": the picture has the colour "
+                                         << rgb_text(picture.at(x, y)) << ", the window " << rgb_text(window.at(x, y))
+                                         << "\nthat row in the picture:\n"
+                                         << row_of_cells(picture, y) << "that row in the window:\n"
+                                         << row_of_cells(window, y) << how_to_take_them_again();
 }
 
 // Where the frame `frame` is not what its decoded cells `screen` draw: each
@@ -138,8 +137,8 @@ std::optional<std::string> first_pixel_not_drawn(const testing::DecodedScreen& s
                     if (shown != drawn) {
                         return "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") has the colour " +
                                testing::colour_name(shown) + ", where the cell of row " + std::to_string(row) +
-                               ", column " + std::to_string(column) + ", " + testing::describe_cell(cell) +
-                               ", draws " + testing::colour_name(drawn);
+                               ", column " + std::to_string(column) + ", " + testing::describe_cell(cell) + ", draws " +
+                               testing::colour_name(drawn);
                     }
                 }
             }

@@ -20,7 +20,7 @@ constexpr int lucky_dip_label_length = sizeof lucky_dip_label - 1;
 // What the random pick's row shows after its label.
 std::string numbers_after_label(const std::string& row_text) {
     return row_text.size() > static_cast<std::size_t>(lucky_dip_label_length) ? row_text.substr(lucky_dip_label_length)
-                                                                               : "";
+                                                                              : "";
 }
 
 // The run's first lines: the title screen, the answer n, the random pick and

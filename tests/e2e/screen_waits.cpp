@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-
 namespace jackpot::e2e {
 
 namespace {
@@ -15,8 +14,7 @@ constexpr int credit_prefix_length = sizeof testing::credit_prefix - 1;
 }  // namespace
 
 std::string shown_web_address(JackpotApp& app) {
-    return app.screen().text(testing::credit_row, testing::web_address_first_column,
-                             testing::web_address_last_column);
+    return app.screen().text(testing::credit_row, testing::web_address_first_column, testing::web_address_last_column);
 }
 
 ::testing::AssertionResult wait_for_title_screen(JackpotApp& app) {

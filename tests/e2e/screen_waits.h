@@ -64,7 +64,6 @@ std::string shown_web_address(JackpotApp& app);
 // Waits until the closing prompt is on the screen; a search takes a random
 // number of draws, so the default wait is long.
 inline constexpr auto search_wait = std::chrono::seconds(120);
-::testing::AssertionResult wait_for_closing_prompt(JackpotApp& app,
-                                                   std::chrono::milliseconds timeout = search_wait);
+::testing::AssertionResult wait_for_closing_prompt(JackpotApp& app, std::chrono::milliseconds timeout = search_wait);
 
 }  // namespace jackpot::e2e

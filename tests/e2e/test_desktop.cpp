@@ -36,9 +36,8 @@ constexpr auto stop_grace = std::chrono::milliseconds(2000);
 }  // namespace
 
 TestDesktop& TestDesktop::get() {
-    return SharedDesktop<TestDesktop>::get("the test desktop", [] {
-        return std::unique_ptr<TestDesktop>(new TestDesktop(DesktopSettings{}));
-    });
+    return SharedDesktop<TestDesktop>::get(
+        "the test desktop", [] { return std::unique_ptr<TestDesktop>(new TestDesktop(DesktopSettings{})); });
 }
 
 void TestDesktop::shut_down() { SharedDesktop<TestDesktop>::shut_down(); }
@@ -81,8 +80,7 @@ void TestDesktop::start_server() {
         server_ = std::make_unique<ChildProcess>(
             // -noreset: the server keeps running between clients rather than
             // resetting, which would refuse connections for a moment.
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp",
-                                     "-noreset"},
+            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset"},
             EnvironmentChanges{}, scratch_.path(), "Xvfb", pipe_ends[1]);
     } catch (...) {
         ::close(pipe_ends[0]);
@@ -116,17 +114,17 @@ void TestDesktop::start_server() {
     ::close(pipe_ends[0]);
     if (!complete || number.empty()) {
         server_->stop(SIGKILL, std::chrono::milliseconds(0));
-        throw std::runtime_error("Xvfb did not report a display within " +
-                                 std::to_string(start_timeout.count()) + " s; it " + server_->end()->describe() +
-                                 "; " + server_->stderr_for_report());
+        throw std::runtime_error("Xvfb did not report a display within " + std::to_string(start_timeout.count()) +
+                                 " s; it " + server_->end()->describe() + "; " + server_->stderr_for_report());
     }
     display_name_ = ":" + number;
 }
 
 void TestDesktop::connect() {
     const auto connected = [this] { return (display_ = XOpenDisplay(display_name_.c_str())) != nullptr; };
-    if (testing::wait_until(connected, [this] { return !server_->running(); }, start_timeout,
-                            std::chrono::milliseconds(20)) != testing::WaitEnd::condition_met) {
+    if (testing::wait_until(
+            connected, [this] { return !server_->running(); }, start_timeout, std::chrono::milliseconds(20)) !=
+        testing::WaitEnd::condition_met) {
         throw std::runtime_error("cannot connect to Xvfb on " + display_name_ + "; " + server_->stderr_for_report());
     }
     const int width = DisplayWidth(display_, DefaultScreen(display_));
@@ -160,8 +158,8 @@ void TestDesktop::start_window_manager() {
         const auto self = long_property(display_, (*check)[0], "_NET_SUPPORTING_WM_CHECK", "WINDOW");
         return self && self->size() == 1 && (*self)[0] == (*check)[0];
     };
-    switch (testing::wait_until(claimed, [this] { return !window_manager_->running(); }, deadline,
-                                std::chrono::milliseconds(20))) {
+    switch (testing::wait_until(
+        claimed, [this] { return !window_manager_->running(); }, deadline, std::chrono::milliseconds(20))) {
     case testing::WaitEnd::condition_met:
         break;
     case testing::WaitEnd::stopped:
@@ -215,7 +213,8 @@ EnvironmentChanges TestDesktop::tool_environment() const { return in_tool_locale
 std::string unused_display_name() {
     for (int number = 100; number < 1000; ++number) {
         const std::string n = std::to_string(number);
-        if (::access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 && ::access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0) {
+        if (::access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 &&
+            ::access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0) {
             return ":" + n;
         }
     }

@@ -54,9 +54,7 @@ TEST_F(WaylandWindowTest, FloatsWithAClientAreaOf640By480) {
     EXPECT_EQ(window.content.height, 480);
 }
 
-TEST_F(WaylandWindowTest, KeepsTheDesktopFromGoingIdleWhileOpen) {
-    EXPECT_TRUE(compositor_window().inhibit_idle);
-}
+TEST_F(WaylandWindowTest, KeepsTheDesktopFromGoingIdleWhileOpen) { EXPECT_TRUE(compositor_window().inhibit_idle); }
 
 TEST_F(WaylandWindowTest, ShowsTheTitleScreen) { EXPECT_TRUE(wait_for_title_screen(app)); }
 
@@ -133,9 +131,9 @@ protected:
         const std::regex lost("jackpot: lost the connection to the Wayland display " + desktop->socket_name() +
                               ": [^\n]+\n");
         if (!std::regex_match(app.stderr_text(), lost)) {
-            return ::testing::AssertionFailure() << "stderr does not say that the connection to the Wayland display "
-                                                 << desktop->socket_name() << " was lost, and why: "
-                                                 << app.stderr_text();
+            return ::testing::AssertionFailure()
+                   << "stderr does not say that the connection to the Wayland display " << desktop->socket_name()
+                   << " was lost, and why: " << app.stderr_text();
         }
         return ::testing::AssertionSuccess() << app.stderr_text();
     }
@@ -194,8 +192,7 @@ TEST_F(WaylandAt200PercentTest, AttachesBuffersOf1280By960AtBufferScale2) {
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(wl_surface[@#]\d+\.set_buffer_scale\(2\))")))
         << "no surface was given buffer scale 2";
     EXPECT_TRUE(std::regex_search(
-        log,
-        std::regex(R"(wl_shm_pool[@#]\d+\.create_buffer\(new id wl_buffer[@#]\d+, \d+, 1280, 960, 5120, \d+\))")))
+        log, std::regex(R"(wl_shm_pool[@#]\d+\.create_buffer\(new id wl_buffer[@#]\d+, \d+, 1280, 960, 5120, \d+\))")))
         << "no buffer of 1280 by 960 pixels was made";
     EXPECT_FALSE(std::regex_search(log, std::regex(R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, 640, 480,)")))
         << "a buffer of 640 by 480 pixels was made";
@@ -233,9 +230,9 @@ TEST_F(WaylandOutputChangeTest, AWindowMovedToAnOutputAtScale2IsDrawnAnewAtThatS
     EXPECT_EQ(window->content.width, 640);
     EXPECT_EQ(window->content.height, 480);
     const std::string log = app.stderr_text();
-    EXPECT_TRUE(std::regex_search(
-        log, std::regex(R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, 640, 480, 2560, \d+\)[^]*)"
-                        R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, 1280, 960, 5120, \d+\))")))
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex(R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, 640, 480, 2560, \d+\)[^]*)"
+                                          R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, 1280, 960, 5120, \d+\))")))
         << "no buffers of 640 by 480 pixels followed by buffers of 1280 by 960";
     app.type("abc\n");
     EXPECT_TRUE(app.wait_for(choice_asked_again("abc")));

@@ -292,8 +292,8 @@ void WaylandTestDesktop::prepare_folders() {
     // Xwayland, so that the program can only take the Wayland way.
     std::ofstream config(config_file_);
     config << "xwayland disable\n"
-           << "output HEADLESS-1 resolution " << output_.width << "x" << output_.height << " scale "
-           << output_.scale << "\n";
+           << "output HEADLESS-1 resolution " << output_.width << "x" << output_.height << " scale " << output_.scale
+           << "\n";
     config.close();
     if (!config || ::chmod(config_file_.c_str(), 0644) != 0) {
         throw std::runtime_error("cannot write sway's configuration " + config_file_);
@@ -305,15 +305,19 @@ void WaylandTestDesktop::start_compositor() {
     if (const auto account = unprivileged_account()) {
         // setpriv changes the user, which clears the parent-death signal; it
         // sets it again, so that the compositor still dies with the tests.
-        argv = {find_program("setpriv"), "--reuid=" + std::to_string(account->uid),
-                "--regid=" + std::to_string(account->gid), "--clear-groups", "--pdeathsig", "KILL"};
+        argv = {find_program("setpriv"),
+                "--reuid=" + std::to_string(account->uid),
+                "--regid=" + std::to_string(account->gid),
+                "--clear-groups",
+                "--pdeathsig",
+                "KILL"};
     }
     // Nothing of the tests' environment (a DISPLAY, a WAYLAND_DISPLAY) reaches
     // the compositor, whose backend is chosen here.
-    argv.insert(argv.end(), {find_program("env"), "-i", "XDG_RUNTIME_DIR=" + runtime_directory_,
-                             "HOME=" + home_directory_, "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
-                             "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
-                             find_program("sway"), "-c", config_file_});
+    argv.insert(argv.end(),
+                {find_program("env"), "-i", "XDG_RUNTIME_DIR=" + runtime_directory_, "HOME=" + home_directory_,
+                 "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin", "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+                 "WLR_RENDERER=pixman", find_program("sway"), "-c", config_file_});
     compositor_ = std::make_unique<ChildProcess>(argv, EnvironmentChanges{}, scratch_.path(), "sway");
 }
 
@@ -338,9 +342,9 @@ void WaylandTestDesktop::wait_for_sockets() {
     case testing::WaitEnd::timed_out:
         break;
     }
-    throw std::runtime_error("sway made no " + std::string(socket_name_.empty() ? "Wayland" : "IPC") +
-                             " socket in " + runtime_directory_ + " within " + std::to_string(start_timeout.count()) +
-                             " s; " + compositor_->stderr_for_report());
+    throw std::runtime_error("sway made no " + std::string(socket_name_.empty() ? "Wayland" : "IPC") + " socket in " +
+                             runtime_directory_ + " within " + std::to_string(start_timeout.count()) + " s; " +
+                             compositor_->stderr_for_report());
 }
 
 // The output is there once the backend runs; its size in the compositor's
@@ -352,8 +356,8 @@ void WaylandTestDesktop::check_output() {
         for (const Json& output : outputs) {
             const Rectangle area = rectangle(output.value("rect", Json::object()));
             const double scale = output.value("scale", 0.0);
-            seen = output.value("name", "?") + " of " + std::to_string(area.width) + "x" +
-                   std::to_string(area.height) + " at scale " + std::to_string(scale);
+            seen = output.value("name", "?") + " of " + std::to_string(area.width) + "x" + std::to_string(area.height) +
+                   " at scale " + std::to_string(scale);
             if (scale == output_.scale && area.width * output_.scale == output_.width &&
                 area.height * output_.scale == output_.height) {
                 return true;
@@ -361,7 +365,8 @@ void WaylandTestDesktop::check_output() {
         }
         return false;
     };
-    if (testing::wait_until(ready, [this] { return !compositor_->running(); }, start_timeout, poll_interval) !=
+    if (testing::wait_until(
+            ready, [this] { return !compositor_->running(); }, start_timeout, poll_interval) !=
         testing::WaitEnd::condition_met) {
         throw std::runtime_error("sway's output did not become " + std::to_string(output_.width) + "x" +
                                  std::to_string(output_.height) + " at scale " + std::to_string(output_.scale) +

@@ -34,10 +34,10 @@ struct OutputSettings {
 
 // A window as the compositor's layout tree shows it.
 struct CompositorWindow {
-    long id = 0;          // the container's id, for commands: [con_id=...]
-    std::string app_id;   // xdg_toplevel's app id
-    std::string name;     // its title
-    Rectangle content;    // the client area, in the compositor's units
+    long id = 0;         // the container's id, for commands: [con_id=...]
+    std::string app_id;  // xdg_toplevel's app id
+    std::string name;    // its title
+    Rectangle content;   // the client area, in the compositor's units
     bool floating = false;
     bool focused = false;
     bool visible = false;

@@ -79,10 +79,8 @@ const SizeGesture size_gestures[] = {
          request_state(app.display(), app.window(), true, "_NET_WM_STATE_MAXIMIZED_VERT",
                        "_NET_WM_STATE_MAXIMIZED_HORZ");
      }},
-    {"FullScreenRequest",
-     [](JackpotApp& app, const Rectangle&, long) {
-         request_state(app.display(), app.window(), true, "_NET_WM_STATE_FULLSCREEN");
-     }},
+    {"FullScreenRequest", [](JackpotApp& app, const Rectangle&,
+                             long) { request_state(app.display(), app.window(), true, "_NET_WM_STATE_FULLSCREEN"); }},
     {"TitleBarDoubleClick",
      [](JackpotApp& app, const Rectangle& client, long title_height) {
          app.click(client.x + client.width / 2, client.y - static_cast<int>(title_height) / 2, 2);
@@ -230,8 +228,7 @@ TEST_P(NoDisplayTest, PrintsOneLineOnStderrAndExitsWithStatus1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
-                         ::testing::Values(NoDisplayCase{"DisplayUnset", false},
-                                           NoDisplayCase{"DisplayMissing", true}),
+                         ::testing::Values(NoDisplayCase{"DisplayUnset", false}, NoDisplayCase{"DisplayMissing", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -117,11 +117,11 @@ private:
 // A Windows desktop's resolution and screen, and what the window is there.
 struct WineScale {
     const char* name;
-    int log_pixels;     // dots an inch, as Wine's registry holds it
-    int screen_width;   // the X desktop Wine shows its windows on
+    int log_pixels;    // dots an inch, as Wine's registry holds it
+    int screen_width;  // the X desktop Wine shows its windows on
     int screen_height;
-    double scale;       // device pixels to a VGA pixel
-    int width;          // the window's client area in device pixels
+    double scale;  // device pixels to a VGA pixel
+    int width;     // the window's client area in device pixels
     int height;
 };
 

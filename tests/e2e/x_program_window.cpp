@@ -37,7 +37,8 @@ std::string hex(unsigned long value) {
 }
 
 XProgramWindow::XProgramWindow(XDisplay* display, EnvironmentChanges tool_environment, std::string output_directory)
-    : display_(display), tool_environment_(std::move(tool_environment)),
+    : display_(display),
+      tool_environment_(std::move(tool_environment)),
       output_directory_(std::move(output_directory)) {}
 
 bool XProgramWindow::find(pid_t pid) {

@@ -30,8 +30,8 @@ int record_error(Display* display, XErrorEvent* event) {
         char text[256] = {};
         XGetErrorText(display, event->error_code, text, sizeof text);
         char where[96];
-        std::snprintf(where, sizeof where, " (request %d.%d, resource 0x%lx)", event->request_code,
-                      event->minor_code, event->resourceid);
+        std::snprintf(where, sizeof where, " (request %d.%d, resource 0x%lx)", event->request_code, event->minor_code,
+                      event->resourceid);
         trap_state.text = std::string(text) + where;
     }
     return 0;
@@ -66,8 +66,7 @@ namespace {
 // hands its items to `take` as Xlib returns them (32-bit items as longs).
 // False, with nothing handed over, when the window has no such property.
 template <typename Take>
-bool read_property(Display* display, Window window, const char* name, const char* type_name, int format,
-                   Take take) {
+bool read_property(Display* display, Window window, const char* name, const char* type_name, int format, Take take) {
     const Atom type = atom(display, type_name);
     XErrorTrap trap(display);
     Atom actual_type = None;
@@ -144,8 +143,7 @@ void request_state(Display* display, Window window, bool add, const char* first,
     event.xclient.data.l[1] = static_cast<long>(atom(display, first));
     event.xclient.data.l[2] = second != nullptr ? static_cast<long>(atom(display, second)) : 0;
     event.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
 }
 
@@ -192,8 +190,8 @@ std::optional<Rectangle> screen_rectangle(Display* display, Window window) {
 }
 
 std::string describe(const Rectangle& area) {
-    return std::to_string(area.width) + " by " + std::to_string(area.height) + " at (" + std::to_string(area.x) +
-           ", " + std::to_string(area.y) + ")";
+    return std::to_string(area.width) + " by " + std::to_string(area.height) + " at (" + std::to_string(area.x) + ", " +
+           std::to_string(area.y) + ")";
 }
 
 std::optional<std::vector<std::uint32_t>> window_icon(Display* display, Window window, int size) {
@@ -207,7 +205,8 @@ std::optional<std::vector<std::uint32_t>> window_icon(Display* display, Window w
         if (at + 2 + count > property->size()) break;
         if (width == static_cast<std::size_t>(size) && height == static_cast<std::size_t>(size)) {
             std::vector<std::uint32_t> pixels;
-            for (std::size_t i = 0; i < count; ++i) pixels.push_back(static_cast<std::uint32_t>((*property)[at + 2 + i]));
+            for (std::size_t i = 0; i < count; ++i)
+                pixels.push_back(static_cast<std::uint32_t>((*property)[at + 2 + i]));
             return pixels;
         }
         at += 2 + count;

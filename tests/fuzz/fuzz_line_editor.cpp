@@ -260,7 +260,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     check(next_key == keys.size(), "every key was taken");
-    check(platform->beeps == beeps,
-          "Delete at the end beeps, nothing else does");
+    check(platform->beeps == beeps, "Delete at the end beeps, nothing else does");
     return 0;
 }

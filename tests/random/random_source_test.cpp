@@ -73,7 +73,7 @@ TEST(RandomSourceTest, SeedsWithTheSameSeedWordGiveTheSameSequence) {
         {5'000'000'000.0, 705'032'704.0},  // equal modulo 2^32
         {0.0, 0.75},                       // truncated toward zero
         {-0.75, 0.0},
-        {-1.0, 4'294'967'295.0},           // -1 keeps its low 32 bits
+        {-1.0, 4'294'967'295.0},  // -1 keeps its low 32 bits
         {-1.5, 4'294'967'295.0},
     };
     for (const Pair& p : pairs) {

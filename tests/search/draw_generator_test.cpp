@@ -23,14 +23,14 @@ using testing::untemper;
 
 constexpr std::uint32_t boundary_words[][2] = {
     {0u, 1},
-    {44'739'242u, 1},       // v just under 1.5
+    {44'739'242u, 1},  // v just under 1.5
     {44'739'243u, 2},
-    {134'217'728u, 2},      // v = 2.5 exactly: to the even neighbour
+    {134'217'728u, 2},  // v = 2.5 exactly: to the even neighbour
     {134'217'729u, 3},
-    {402'653'184u, 6},      // v = 5.5 exactly
-    {671'088'640u, 8},      // v = 8.5 exactly
-    {4'160'749'568u, 48},   // v = 47.5 exactly
-    {4'250'228'053u, 48},   // v just under 48.5
+    {402'653'184u, 6},     // v = 5.5 exactly
+    {671'088'640u, 8},     // v = 8.5 exactly
+    {4'160'749'568u, 48},  // v = 47.5 exactly
+    {4'250'228'053u, 48},  // v just under 48.5
     {4'250'228'054u, 49},
     {4'294'967'295u, 49},
 };
@@ -44,7 +44,6 @@ TEST(NumberForWordTest, BoundaryWordsInIntegersAndThroughTheRandomSource) {
         EXPECT_EQ(source.snapshot().position, 1);
     }
 }
-
 
 struct ChunkCheck {
     std::uint32_t mismatches = 0;
@@ -91,7 +90,8 @@ TEST(ExhaustiveNumberForWord, AllWordsMatchTheRealArithmeticAndTheDistribution) 
     EXPECT_EQ(number_for_word(0), 1);
     EXPECT_EQ(number_for_word(0xffffffffu), 49);
     std::array<std::uint64_t, 51> first{};
-    for (std::int32_t number = 1; number <= 50; ++number) first[static_cast<std::size_t>(number)] = first_word_reaching(number);
+    for (std::int32_t number = 1; number <= 50; ++number)
+        first[static_cast<std::size_t>(number)] = first_word_reaching(number);
     const auto count = [&](std::int32_t number) {
         return first[static_cast<std::size_t>(number) + 1] - first[static_cast<std::size_t>(number)];
     };

@@ -295,7 +295,8 @@ TEST(SearchBlockTest, StepsAgreeWithDrawsMadeOneNumberAtATime) {
                 }
                 const DrawShape shape = shape_at(numbers, i, key.mask);
                 const int expected = shape.all_six_in_ticket || shape.length > 8 ? 0 : shape.length;
-                ASSERT_EQ(step, expected) << "position " << i << ", round " << round << ", " << instruction_set_name(kernel);
+                ASSERT_EQ(step, expected)
+                    << "position " << i << ", round " << round << ", " << instruction_set_name(kernel);
             }
         }
     }
@@ -313,16 +314,17 @@ TEST(SearchBlockTest, NumbersAtEveryRoundingBoundaryInEveryKernel) {
         for (std::uint32_t word : {(odd << 27) - 1, odd << 27, (odd << 27) + 1}) words.push_back(word);
     }
     ASSERT_LE(words.size(), static_cast<std::size_t>(SearchBlock::size));
-    EXPECT_EQ(number_for_word(1u << 27), 2);         // 2.5 to 2
-    EXPECT_EQ(number_for_word(3u << 27), 6);         // 5.5 to 6
-    EXPECT_EQ(number_for_word(31u << 27), 48);       // 47.5 to 48
+    EXPECT_EQ(number_for_word(1u << 27), 2);    // 2.5 to 2
+    EXPECT_EQ(number_for_word(3u << 27), 6);    // 5.5 to 6
+    EXPECT_EQ(number_for_word(31u << 27), 48);  // 47.5 to 48
 
     const mt19937::State state = state_giving(words, 3.0);
     for (SearchKernel kernel : supported_instruction_sets()) {
         SearchBlock block;
         build_search_block(state, make_ticket_key({1, 2, 3, 4, 5, 6}), block, kernel);
         for (std::size_t i = 0; i < words.size(); ++i) {
-            EXPECT_EQ(block.number(i), number_for_word(words[i])) << "word " << words[i] << ", " << instruction_set_name(kernel);
+            EXPECT_EQ(block.number(i), number_for_word(words[i]))
+                << "word " << words[i] << ", " << instruction_set_name(kernel);
         }
     }
 }

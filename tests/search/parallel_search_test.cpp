@@ -39,8 +39,7 @@ using testing::supported_instruction_sets;
 // A jump of `states` regenerations, made one at a time: the stretches of a
 // test's shape.
 template <int states>
-bool jump_by_regenerating(int stretches, const GeneratorState& from, GeneratorState& to,
-                          mt19937::JumpBetween between) {
+bool jump_by_regenerating(int stretches, const GeneratorState& from, GeneratorState& to, mt19937::JumpBetween between) {
     GeneratorState current = from;
     for (int k = 0; k < states * stretches; ++k) {
         GeneratorState next;
@@ -228,8 +227,8 @@ TEST(DifferentialParallelSearch, AMatchOnTheMillionthDraw) {
     for (const Shape& shape : {Shape{"the program's, 1 chain", program_stretch_shape(2)},
                                Shape{"the program's, 4 chains", program_stretch_shape(32)}, small_shapes[1]}) {
         for (const int threads : {2, 3, 8}) {
-            expect_same_search(run_on_threads(source, ticket, threads, widest_instruction_set(), shape.shape),
-                               literal, std::string(shape.name) + ", " + std::to_string(threads) + " threads");
+            expect_same_search(run_on_threads(source, ticket, threads, widest_instruction_set(), shape.shape), literal,
+                               std::string(shape.name) + ", " + std::to_string(threads) + " threads");
         }
     }
 }

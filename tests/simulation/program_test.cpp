@@ -344,12 +344,12 @@ TEST_P(ReportedTimeTest, IsTheSinglePrecisionDifferenceOfTheReadings) {
     quit_with_q();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, ReportedTimeTest,
-    ::testing::Values(
-        // Near 5,000,000 s a single-precision reading is a multiple of 0.5 s.
-        TimeCase{5000000.3, 5000001.1, " 0.50"}, TimeCase{5000000.0, 5000000.2, " 0.00"},
-        TimeCase{100.0, 101.234, " 1.23"}, TimeCase{0.0, 99.995, "%100.00"}, TimeCase{3.5, 2.0, "-1.50"}));
+INSTANTIATE_TEST_SUITE_P(Readings, ReportedTimeTest,
+                         ::testing::Values(
+                             // Near 5,000,000 s a single-precision reading is a multiple of 0.5 s.
+                             TimeCase{5000000.3, 5000001.1, " 0.50"}, TimeCase{5000000.0, 5000000.2, " 0.00"},
+                             TimeCase{100.0, 101.234, " 1.23"}, TimeCase{0.0, 99.995, "%100.00"},
+                             TimeCase{3.5, 2.0, "-1.50"}));
 
 // Where no window can be opened, no key can ever arrive: the program says why
 // on one line of stderr and ends with status 1 instead of waiting for ever.

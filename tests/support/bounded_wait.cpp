@@ -10,8 +10,8 @@ std::chrono::milliseconds Deadline::left() const {
     return std::max(left, std::chrono::milliseconds(0));
 }
 
-WaitEnd wait_until(const std::function<bool()>& condition, const std::function<bool()>& stop,
-                   const Deadline& deadline, std::chrono::milliseconds interval) {
+WaitEnd wait_until(const std::function<bool()>& condition, const std::function<bool()>& stop, const Deadline& deadline,
+                   std::chrono::milliseconds interval) {
     for (;;) {
         if (condition()) return WaitEnd::condition_met;
         if (stop && stop()) return WaitEnd::stopped;

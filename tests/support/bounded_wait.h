@@ -35,8 +35,8 @@ enum class WaitEnd { condition_met, stopped, timed_out };
 // Asks `condition` until it holds. After each ask that finds it false, asks
 // `stop` whether to give up at once, then gives up if the deadline has passed,
 // else sleeps `interval`. `condition` is asked at least once.
-WaitEnd wait_until(const std::function<bool()>& condition, const std::function<bool()>& stop,
-                   const Deadline& deadline, std::chrono::milliseconds interval = default_poll_interval);
+WaitEnd wait_until(const std::function<bool()>& condition, const std::function<bool()>& stop, const Deadline& deadline,
+                   std::chrono::milliseconds interval = default_poll_interval);
 
 // The same with nothing to stop for: whether `condition` came to hold.
 bool wait_until(const std::function<bool()>& condition, const Deadline& deadline,

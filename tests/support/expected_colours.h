@@ -72,12 +72,12 @@ inline Palette vga_default_palette() {
         const int top = level[4];
         const int first = 32 + ring * 24;
         for (int step = 0; step < 4; ++step) {
-            set(first + step, level[step], level[0], top);            // red rises: blue to magenta
-            set(first + 4 + step, top, level[0], level[4 - step]);    // blue falls: magenta to red
-            set(first + 8 + step, top, level[step], level[0]);        // green rises: red to yellow
-            set(first + 12 + step, level[4 - step], top, level[0]);   // red falls: yellow to green
-            set(first + 16 + step, level[0], top, level[step]);       // blue rises: green to cyan
-            set(first + 20 + step, level[0], level[4 - step], top);   // green falls: cyan to blue
+            set(first + step, level[step], level[0], top);           // red rises: blue to magenta
+            set(first + 4 + step, top, level[0], level[4 - step]);   // blue falls: magenta to red
+            set(first + 8 + step, top, level[step], level[0]);       // green rises: red to yellow
+            set(first + 12 + step, level[4 - step], top, level[0]);  // red falls: yellow to green
+            set(first + 16 + step, level[0], top, level[step]);      // blue rises: green to cyan
+            set(first + 20 + step, level[0], level[4 - step], top);  // green falls: cyan to blue
         }
     }
     for (int i = 248; i < 256; ++i) set(i, 0, 0, 0);

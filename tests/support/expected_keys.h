@@ -37,6 +37,8 @@ static_assert(close_request == extended_key('k'));
 }  // namespace expected_key
 
 // The close request's key string.
-inline constexpr char close_request_keys[] = "\xff" "k";
+inline constexpr char close_request_keys[] =
+    "\xff"
+    "k";
 
 }  // namespace jackpot::testing

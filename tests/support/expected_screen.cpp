@@ -65,8 +65,7 @@ std::optional<std::string> difference(const DecodedScreen& screen, const Expecte
             return "row " + std::to_string(row) + ", column " + std::to_string(column) + ": expected " +
                    describe_cell(want) + ", saw " + describe_cell(got) + "\nexpected rows " +
                    std::to_string(expected.first_row) + " to " + std::to_string(expected.last_row) + ":\n" +
-                   expected_band + "on the screen:\n" +
-                   describe_rows(screen, expected.first_row, expected.last_row);
+                   expected_band + "on the screen:\n" + describe_rows(screen, expected.first_row, expected.last_row);
         }
     }
     return std::nullopt;
@@ -136,7 +135,8 @@ ExpectedScreen scrolled(const ExpectedScreen& screen, int rows) {
         text.row -= rows;
         if (text.row >= moved.first_row && text.row <= moved.last_row) moved.texts.push_back(text);
     }
-    if (screen.cursor_mark) moved.cursor_mark = CursorPosition{screen.cursor_mark->row - rows, screen.cursor_mark->column};
+    if (screen.cursor_mark)
+        moved.cursor_mark = CursorPosition{screen.cursor_mark->row - rows, screen.cursor_mark->column};
     return moved;
 }
 

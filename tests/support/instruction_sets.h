@@ -19,12 +19,12 @@ inline std::vector<InstructionSet> supported_instruction_sets() {
 
 inline std::string instruction_set_name(InstructionSet set) {
     switch (set) {
-        case InstructionSet::baseline:
-            return "baseline";
-        case InstructionSet::avx2:
-            return "avx2";
-        case InstructionSet::avx512:
-            return "avx512";
+    case InstructionSet::baseline:
+        return "baseline";
+    case InstructionSet::avx2:
+        return "avx2";
+    case InstructionSet::avx512:
+        return "avx512";
     }
     return "?";
 }

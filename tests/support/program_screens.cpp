@@ -83,8 +83,8 @@ std::string draws_line(std::int64_t draws) { return draws_label + (' ' + std::to
 std::string time_line(const std::string& shown_time) { return time_label + shown_time + time_unit; }
 
 std::optional<int> closing_prompt_row(const DecodedScreen& screen) {
-    const std::string wanted = std::string(closing_prompt_text) +
-                               std::string(screen_columns - (sizeof closing_prompt_text - 1), ' ');
+    const std::string wanted =
+        std::string(closing_prompt_text) + std::string(screen_columns - (sizeof closing_prompt_text - 1), ' ');
     for (int row = 1; row <= screen_rows; ++row) {
         if (screen.text(row, 1, screen_columns) == wanted) return row;
     }

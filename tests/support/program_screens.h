@@ -71,8 +71,7 @@ struct MessagePair {
 };
 inline constexpr MessagePair duplicate_message{"Number duplication or non-numbers present!",
                                                "6 unique numbers required."};
-inline constexpr MessagePair range_message{"Incorrect number range used!",
-                                           "Numbers must be in the range 1 to 49."};
+inline constexpr MessagePair range_message{"Incorrect number range used!", "Numbers must be in the range 1 to 49."};
 
 // The random pick's row starts with this label.
 inline constexpr char lucky_dip_label[] = "   'Lucky Dip' = ";

@@ -31,9 +31,8 @@ protected:
         const auto differs = std::mismatch(shown.begin(), shown.end(), screen.frame_buffer.begin());
         if (differs.first != shown.end()) {
             const auto pixel = differs.first - shown.begin();
-            ADD_FAILURE() << "the display shows colour " << int(*differs.first) << " at pixel ("
-                          << pixel % screen_width << ", " << pixel / screen_width << "), where colour "
-                          << int(*differs.second) << " was drawn";
+            ADD_FAILURE() << "the display shows colour " << int(*differs.first) << " at pixel (" << pixel % screen_width
+                          << ", " << pixel / screen_width << "), where colour " << int(*differs.second) << " was drawn";
         }
         EXPECT_TRUE(platform.shown_palette() == screen.palette) << "the display's colours are not the screen's";
     }

@@ -36,8 +36,7 @@ public:
     // which is all the program thread needs to skip taking the lock on an empty
     // queue.
     bool maybe_waiting() const {
-        return read_index_.load(std::memory_order_acquire) !=
-               write_index_.load(std::memory_order_acquire);
+        return read_index_.load(std::memory_order_acquire) != write_index_.load(std::memory_order_acquire);
     }
 
     // key_arrived: set by put_key, cleared by every take and by the end of a wait.

@@ -30,9 +30,7 @@ bool alt_without_ctrl(std::uint32_t modifiers) {
 
 // The desktop's menu keys: they open the window menu there and reach the
 // program as nothing.
-bool is_system_key(HidKey key, std::uint32_t modifiers) {
-    return alt_without_ctrl(modifiers) || key == HidKey::f10;
-}
+bool is_system_key(HidKey key, std::uint32_t modifiers) { return alt_without_ctrl(modifiers) || key == HidKey::f10; }
 
 // How many positions key lies after first.
 int positions_after(HidKey first, HidKey key) { return static_cast<int>(key) - static_cast<int>(first); }

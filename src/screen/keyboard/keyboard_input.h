@@ -32,8 +32,7 @@ public:
     void end_pass(KeyQueue& queue);
     // Copies the platform's held keys into key_state by set-1 scan code; where a
     // scan code stands for two keys, either one held sets its flag.
-    static void refresh_key_state(const std::array<bool, platform_key_count>& held,
-                                  KeyState& key_state);
+    static void refresh_key_state(const std::array<bool, platform_key_count>& held, KeyState& key_state);
 
 private:
     // Translates and queues the pending key-down with the text it typed, or
@@ -42,7 +41,7 @@ private:
     void queue_text(const std::string& text, std::uint32_t modifiers, KeyQueue& queue);
     void track_alt_keys(HidKey key, bool down);
 
-    RawEvent pending_{};       // a key-down whose text may still follow
+    RawEvent pending_{};  // a key-down whose text may still follow
     bool has_pending_ = false;
     // The right Alt key was held without the left one when pending_ went down:
     // its Alt may be AltGr (see settle_pending).

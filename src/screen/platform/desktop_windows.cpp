@@ -75,9 +75,8 @@ public:
         const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
         const auto extended_style = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
         RECT sides{0, 0, 0, 0};
-        const BOOL adjusted = adjust_for_dpi_ != nullptr
-                                  ? adjust_for_dpi_(&sides, style, FALSE, extended_style, dpi)
-                                  : AdjustWindowRectEx(&sides, style, FALSE, extended_style);
+        const BOOL adjusted = adjust_for_dpi_ != nullptr ? adjust_for_dpi_(&sides, style, FALSE, extended_style, dpi)
+                                                         : AdjustWindowRectEx(&sides, style, FALSE, extended_style);
         return adjusted != FALSE ? sides : RECT{0, 0, 0, 0};
     }
 
@@ -112,9 +111,7 @@ std::optional<RECT> work_area(HWND window) {
 // Where along one axis the window's outer edge goes so that it lies within
 // the work area from `low` to `high`: at `wanted` where it fits there, else
 // moved as little as fits, and at `low` when the window is the larger.
-int within(int wanted, int outer_size, int low, int high) {
-    return std::max(low, std::min(wanted, high - outer_size));
-}
+int within(int wanted, int outer_size, int low, int high) { return std::max(low, std::min(wanted, high - outer_size)); }
 
 class WindowsDesktop final : public Desktop {
 public:
@@ -161,8 +158,8 @@ public:
         const std::pair<int, WPARAM> icons[] = {{small_icon_size, ICON_SMALL}, {large_icon_size, ICON_BIG}};
         for (const auto& [size, which] : icons) {
             // Shared: the system keeps the icon, whose size is one of its own.
-            const HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(JACKPOT_ICON_RESOURCE), IMAGE_ICON, size,
-                                           size, LR_DEFAULTCOLOR | LR_SHARED);
+            const HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(JACKPOT_ICON_RESOURCE), IMAGE_ICON, size, size,
+                                           LR_DEFAULTCOLOR | LR_SHARED);
             if (icon != nullptr) SendMessageW(handle, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
         }
     }

@@ -38,7 +38,10 @@ DevicePixel mix(DevicePixel a, DevicePixel b, int share) {
 }
 
 PixelScaler::PixelScaler(int width, int height, int out_width, int out_height)
-    : width_(width), height_(height), across_(taps_along(width, out_width)), down_(taps_along(height, out_height)),
+    : width_(width),
+      height_(height),
+      across_(taps_along(width, out_width)),
+      down_(taps_along(height, out_height)),
       lines_(2 * across_.size()) {}
 
 int PixelScaler::first_out_row(int first_row) const {

@@ -25,8 +25,7 @@ public:
 private:
     // Opens the window with the video driver SDL has started; on failure says
     // why and leaves the window and the driver for the caller to let go.
-    bool open_with_driver(const std::string& title, int width, int height, const Palette& palette,
-                          std::string& why);
+    bool open_with_driver(const std::string& title, int width, int height, const Palette& palette, std::string& why);
     // The window's size as it is now is the only size it takes.
     void hold_window_size();
     // Once a pass: the frame anew at a scale the desktop changed.

@@ -125,8 +125,8 @@ EventMeaning translate_event(const SDL_Event& e, KeyOfScancode key_of) {
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            event.kind = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? RawEventKind::activated
-                                                                        : RawEventKind::deactivated;
+            event.kind =
+                e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? RawEventKind::activated : RawEventKind::deactivated;
             meaning.event = event;
             break;
         case SDL_WINDOWEVENT_MOVED:

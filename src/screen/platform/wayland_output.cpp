@@ -138,8 +138,7 @@ public:
     }
 
 private:
-    static void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                          std::uint32_t) {
+    static void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
         auto* self = static_cast<WaylandOutput*>(data);
         if (std::strcmp(interface, wl_shm_interface.name) == 0 && self->shm_ == nullptr) {
             self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
@@ -156,8 +155,8 @@ private:
     bool make_buffers(Extent size, std::string& error) {
         device_ = size;
         scaler_ = PixelScaler(width_, height_, size.width, size.height);
-        const bool whole = size.width % width_ == 0 && size.height % height_ == 0 &&
-                           size.width / width_ == size.height / height_;
+        const bool whole =
+            size.width % width_ == 0 && size.height % height_ == 0 && size.width / width_ == size.height / height_;
         buffer_scale_ = whole ? size.width / width_ : 1;
         const int stride = size.width * 4;
         const std::size_t buffer_size = static_cast<std::size_t>(stride) * size.height;

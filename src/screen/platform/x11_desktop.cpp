@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "screen/platform/linux_desktops.h"
 #include "screen/platform/desktop_scale.h"
+#include "screen/platform/linux_desktops.h"
 #include "screen/platform/program_icon.h"
 
 #ifndef JACKPOT_WINDOW_CLASS
@@ -230,8 +230,8 @@ public:
         request.xclient.data.l[0] = 0;  // remove
         request.xclient.data.l[1] = static_cast<long>(full_screen);
         request.xclient.data.l[3] = 1;  // from a normal application
-        XSendEvent(x->display, DefaultRootWindow(x->display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XSendEvent(x->display, DefaultRootWindow(x->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
         XFlush(x->display);
     }
 };

@@ -45,9 +45,7 @@ char stand_in_for_255() {
 class LineEditor {
 public:
     explicit LineEditor(Screen& screen)
-        : screen_(screen),
-          columns_(get_grid_size(screen).columns),
-          rows_(get_grid_size(screen).rows) {}
+        : screen_(screen), columns_(get_grid_size(screen).columns), rows_(get_grid_size(screen).rows) {}
 
     std::string run(const std::function<void()>& idle) {
         // A prompt that filled the bottom-right cell leaves its line end
@@ -228,16 +226,13 @@ private:
 
 }  // namespace
 
-std::string edit_line(Screen& screen, const std::function<void()>& idle) {
-    return LineEditor(screen).run(idle);
-}
+std::string edit_line(Screen& screen, const std::function<void()>& idle) { return LineEditor(screen).run(idle); }
 
 std::string edit_line(Screen& screen) {
     return edit_line(screen, [] { std::this_thread::sleep_for(key_check_interval); });
 }
 
-void read_line(Screen& screen, InputLine& line, std::string_view prompt, bool add_question,
-               bool end_line) {
+void read_line(Screen& screen, InputLine& line, std::string_view prompt, bool add_question, bool end_line) {
     settle_cursor(screen);
     print_text(screen, prompt, without_line_end);
     if (add_question) print_text(screen, "? ", without_line_end);

@@ -21,8 +21,7 @@ class Screen;
 // Settles a pending line end, prints prompt (and "? " after it when
 // add_question is set), lets the user type and edit one line, ends the screen
 // line when end_line is set, and makes line the typed text, read from its start.
-void read_line(Screen& screen, InputLine& line, std::string_view prompt, bool add_question,
-               bool end_line);
+void read_line(Screen& screen, InputLine& line, std::string_view prompt, bool add_question, bool end_line);
 // The add_question of read_line, by name.
 inline constexpr bool with_question = true;
 inline constexpr bool without_question = false;

@@ -206,15 +206,14 @@ double text_to_real(std::string_view text) {
     }
 
     const double zero = negative ? -0.0 : 0.0;
-    const double infinite = negative ? -std::numeric_limits<double>::infinity()
-                                     : std::numeric_limits<double>::infinity();
+    const double infinite =
+        negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) return zero;
     const std::size_t last = digits.find_last_not_of('0');
 
     // value = 0.d1d2d3... times 10 to the power of scale.
-    const std::int64_t scale =
-        static_cast<std::int64_t>(whole_digits) - static_cast<std::int64_t>(first) + exponent;
+    const std::int64_t scale = static_cast<std::int64_t>(whole_digits) - static_cast<std::int64_t>(first) + exponent;
     if (scale > 400) return infinite;
     if (scale < -400) return zero;
     std::string normal = "0.";

@@ -40,7 +40,8 @@ ExactDecimal exact_decimal(float magnitude) {
     // digits at most, significand × 5^149 about 112.
     std::array<std::uint8_t, 160> digits{};
     int count = 0;
-    for (std::uint32_t rest = significand; rest != 0; rest /= 10) digits[count++] = static_cast<std::uint8_t>(rest % 10);
+    for (std::uint32_t rest = significand; rest != 0; rest /= 10)
+        digits[count++] = static_cast<std::uint8_t>(rest % 10);
     const auto multiply = [&](int factor, int times) {
         for (int t = 0; t < times; ++t) {
             int carry = 0;

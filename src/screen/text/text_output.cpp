@@ -73,8 +73,8 @@ void paint_cell(Screen& screen, Drawing& drawing, int row, int column, std::uint
 // foreground colour, over whatever the cell shows.
 void paint_cursor_mark(Screen& screen, Drawing& drawing, int row, int column) REQUIRES(screen.mutex()) {
     const int y = row * glyph_height - 1;
-    std::memset(screen.frame_buffer.data() + y * screen_width + (column - 1) * glyph_width,
-                screen.text.foreground, glyph_width);
+    std::memset(screen.frame_buffer.data() + y * screen_width + (column - 1) * glyph_width, screen.text.foreground,
+                glyph_width);
     drawing.changed(y, y);
 }
 
@@ -106,8 +106,7 @@ void carry_out_pending_line_end(Screen& screen, Drawing& drawing) REQUIRES(scree
 // Draws a run of printable bytes from the cursor, one row piece at a time.
 // Returns true when the last piece's last character went into the bottom-right
 // cell.
-bool draw_run(Screen& screen, Drawing& drawing, const std::uint8_t* run, int length)
-    REQUIRES(screen.mutex()) {
+bool draw_run(Screen& screen, Drawing& drawing, const std::uint8_t* run, int length) REQUIRES(screen.mutex()) {
     TextState& text = screen.text;
     bool ended_bottom_right = false;
     while (length > 0) {

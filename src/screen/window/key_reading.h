@@ -24,5 +24,4 @@ void wait_key(Screen& screen);
 // outside 0 to 127 and when there is no window).
 std::int32_t key_is_down(Screen& screen, std::int32_t scan_code);
 
-
 }  // namespace jackpot

@@ -112,9 +112,7 @@ void Screen::close() {
     window_thread_.join();
 }
 
-void Screen::lock() {
-    mutex_.lock();
-}
+void Screen::lock() { mutex_.lock(); }
 
 void Screen::unlock(int first_row, int last_row) {
     if (first_row < 0) first_row = 0;

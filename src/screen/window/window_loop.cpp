@@ -61,8 +61,7 @@ void handle_event(Screen& screen, const RawEvent& event) REQUIRES(screen.mutex()
 
 // One pass: the palette and the changed rows to the display, the held keys, then
 // every waiting window event.
-void make_pass(Screen& screen, std::array<bool, platform_key_count>& held, RawEvent& event)
-    REQUIRES(screen.mutex()) {
+void make_pass(Screen& screen, std::array<bool, platform_key_count>& held, RawEvent& event) REQUIRES(screen.mutex()) {
     show_changed_rows(screen);
     if (screen.window_active) {
         screen.platform().held_keys(held);

@@ -52,7 +52,8 @@ TEST(KeyStringTest, CodesBecomeTheirKeyStrings) {
     EXPECT_EQ(make_key_string(extended_key(15)), std::string("\xff\x0f"));
     EXPECT_EQ(make_key_string(extended_key(224)), "\xff\xe0");
     EXPECT_EQ(make_key_string(expected_key::close_request), close_request_keys);
-    EXPECT_EQ(std::string(close_request), std::string("\xff" "k"));
+    EXPECT_EQ(std::string(close_request), std::string("\xff"
+                                                      "k"));
 }
 
 TEST_F(KeyQueueTest, EmptyQueueGivesTheEmptyString) {

@@ -109,8 +109,7 @@ TEST_F(LineInputTest, EditingKeysChangeTheLineAndItsEcho) {
         {"Right and Left move within the text", keys({"abcd", home, right, right, "-", left, left, "+", enter}),
          "a+b-cd"},
         {"End goes after the last character", keys({"abc", home, end, "d", enter}), "abcd"},
-        {"Insertions in the middle keep the cursor after them", keys({"abcd", left, left, "X", "Y", enter}),
-         "abXYcd"},
+        {"Insertions in the middle keep the cursor after them", keys({"abcd", left, left, "X", "Y", enter}), "abXYcd"},
         {"Ctrl+Enter ends the input", keys({"ok", ctrl_enter}), "ok"},
         {"Enter in the middle returns the whole line", keys({" a b ", home, right, enter}), " a b "},
         {"Esc empties the line", keys({"abc", left, escape, "z", enter}), "z"},
@@ -122,7 +121,8 @@ TEST_F(LineInputTest, EditingKeysChangeTheLineAndItsEcho) {
         {"Keys that edit nothing are ignored",
          keys({"a", 1, 0, 7, 11, 31, 127, extended_key(59), extended_key(73), extended_key(15),
                expected_key::close_request, "b", enter}),
-         "a\x7f" "b"},
+         "a\x7f"
+         "b"},
         {"Up and Down on a line shorter than a row do nothing", keys({"abc", up, "x", down, "y", enter}), "abcxy"},
     };
     for (const Case& c : cases) {
@@ -145,15 +145,15 @@ TEST_F(LineInputTest, TheCursorMarkShowsWhereTypingGoes) {
     start_at(2, 5);
     std::vector<std::optional<CursorPosition>> marks;
     std::vector<int> mark_counts;
-    const std::string line = edit({keys({"abcd"}), keys({left, left}), keys({home}), keys({end}), keys({enter})},
-                                  [&](std::size_t) {
-                                      const DecodedScreen shown = decoded();
-                                      marks.push_back(shown.cursor_mark());
-                                      mark_counts.push_back(count_cursor_marks(shown));
-                                  });
+    const std::string line =
+        edit({keys({"abcd"}), keys({left, left}), keys({home}), keys({end}), keys({enter})}, [&](std::size_t) {
+            const DecodedScreen shown = decoded();
+            marks.push_back(shown.cursor_mark());
+            mark_counts.push_back(count_cursor_marks(shown));
+        });
     EXPECT_EQ(line, "abcd");
-    const std::vector<std::optional<CursorPosition>> expected = {
-        CursorPosition{2, 9}, CursorPosition{2, 7}, CursorPosition{2, 5}, CursorPosition{2, 9}};
+    const std::vector<std::optional<CursorPosition>> expected = {CursorPosition{2, 9}, CursorPosition{2, 7},
+                                                                 CursorPosition{2, 5}, CursorPosition{2, 9}};
     EXPECT_EQ(marks, expected);
     EXPECT_EQ(mark_counts, (std::vector<int>{1, 1, 1, 1}));
 }
@@ -174,10 +174,10 @@ TEST_F(LineInputTest, DeletingFromAWrappedLinePullsTheRestBackAcrossRows) {
     start_at(5, 71);
     const std::string typed = letters(30);  // 10 on row 5, 20 on row 6
     DecodedScreen during = decoded();
-    const std::string line = edit({keys({typed, home}), keys({delete_key, right, backspace}), keys({enter})},
-                                  [&](std::size_t batch) {
-                                      if (batch == 2) during = decoded();
-                                  });
+    const std::string line =
+        edit({keys({typed, home}), keys({delete_key, right, backspace}), keys({enter})}, [&](std::size_t batch) {
+            if (batch == 2) during = decoded();
+        });
     const std::string expected = typed.substr(2);
     EXPECT_EQ(line, expected);
     EXPECT_EQ(during.text(5, 71, 80), expected.substr(0, 10));
@@ -199,8 +199,8 @@ TEST_F(LineInputTest, OnlyTheCellsFromThePointOfChangeAreWrittenAgain) {
         set_color(screen, 15);
     });
     EXPECT_EQ(line, "abXcd");
-    EXPECT_TRUE(shows(decoded(), ExpectedScreen{.first_row = 7, .last_row = 7,
-                                                .texts = {{7, 1, "ab", 40}, {7, 3, "Xcd", 15}}}));
+    EXPECT_TRUE(shows(decoded(),
+                      ExpectedScreen{.first_row = 7, .last_row = 7, .texts = {{7, 1, "ab", 40}, {7, 3, "Xcd", 15}}}));
 }
 
 TEST_F(LineInputTest, EscAfterALongWrappedLineBlanksItsCellsAndReturnsToItsStart) {
@@ -220,7 +220,8 @@ TEST_F(LineInputTest, EscAfterALongWrappedLineBlanksItsCellsAndReturnsToItsStart
     EXPECT_EQ(before.text(5, 30, 80), typed.substr(0, 51));
     EXPECT_EQ(before.row_text(7), typed.substr(131));
 
-    EXPECT_TRUE(shows(after, ExpectedScreen{.first_row = 5, .last_row = 8,
+    EXPECT_TRUE(shows(after, ExpectedScreen{.first_row = 5,
+                                            .last_row = 8,
                                             .texts = {{5, 1, std::string(29, '>'), 15}, {8, 1, "below", 15}},
                                             .cursor_mark = CursorPosition{5, 30}}));
     EXPECT_EQ(count_cursor_marks(after), 1);
@@ -284,8 +285,8 @@ TEST_F(LineInputTest, InsertingBeforeTextThatFillsTheBottomRowScrollsAndKeepsThe
     const std::string line = edit({keys({typed, home}), keys({"X"}), keys({"Y"}), keys({"Z", enter})},
                                   [&](std::size_t) { marks.push_back(decoded().cursor_mark()); });
     EXPECT_EQ(line, std::string("XYZ") + typed);
-    const std::vector<std::optional<CursorPosition>> expected = {
-        CursorPosition{30, 1}, CursorPosition{30, 2}, CursorPosition{29, 3}};
+    const std::vector<std::optional<CursorPosition>> expected = {CursorPosition{30, 1}, CursorPosition{30, 2},
+                                                                 CursorPosition{29, 3}};
     EXPECT_EQ(marks, expected);
     const DecodedScreen shown = decoded();
     EXPECT_EQ(shown.row_text(29), std::string("XYZ") + typed.substr(0, 77)) << shown.dump();
@@ -302,9 +303,9 @@ TEST_F(LineInputTest, UpAndDownMoveARowWithinTheText) {
              [&](std::size_t) { marks.push_back(decoded().cursor_mark()); });
     // p goes 200, 120, 40, 40 (less than a row to go up), 120, 200.
     EXPECT_EQ(line, typed + "X");
-    const std::vector<std::optional<CursorPosition>> expected_marks = {
-        CursorPosition{12, 41}, CursorPosition{11, 41}, CursorPosition{10, 41},
-        CursorPosition{10, 41}, CursorPosition{11, 41}, CursorPosition{12, 41}};
+    const std::vector<std::optional<CursorPosition>> expected_marks = {CursorPosition{12, 41}, CursorPosition{11, 41},
+                                                                       CursorPosition{10, 41}, CursorPosition{10, 41},
+                                                                       CursorPosition{11, 41}, CursorPosition{12, 41}};
     EXPECT_EQ(marks, expected_marks);
 }
 
@@ -323,7 +324,9 @@ TEST_F(LineInputTest, CharacterTwoFiftyFiveIsTypedAsAnOrdinaryCharacter) {
     std::vector<int> mark_counts;
     const std::string line = edit({keys({"a", 255}), keys({"b", left, left}), keys({255, enter})},
                                   [&](std::size_t) { mark_counts.push_back(count_cursor_marks(decoded())); });
-    EXPECT_EQ(line, "a\xff\xff" "b");
+    EXPECT_EQ(line,
+              "a\xff\xff"
+              "b");
     EXPECT_EQ(mark_counts, (std::vector<int>{1, 1}));
     const DecodedScreen shown = decoded();
     EXPECT_EQ(count_cursor_marks(shown), 0) << shown.dump();
@@ -374,9 +377,8 @@ TEST_F(LineInputTest, AVeryLongLineEditsAndReadsBackExactly) {
 TEST_F(LineInputTest, AVeryLongLineKeepsItsTextWhenEditedAwayFromTheScreen) {
     start_at(1, 1);
     const std::string typed = letters(20000);
-    const std::string line =
-        edit(keys({typed, home, "X", right, delete_key, up, up, "Y", end, backspace, escape, "after", home, "<",
-                   enter}));
+    const std::string line = edit(
+        keys({typed, home, "X", right, delete_key, up, up, "Y", end, backspace, escape, "after", home, "<", enter}));
     EXPECT_EQ(line, "<after");
 }
 
@@ -437,9 +439,9 @@ TEST_F(LineInputTest, ReadLineCarriesOutAPendingLineEndFirst) {
     InputLine line;
     read_line(screen, line, "Again", true, true);
     EXPECT_EQ(line.text, "n");
-    EXPECT_TRUE(shows(decoded(), ExpectedScreen{.first_row = 28,
-                                                .texts = {{28, 1, std::string(80, '='), 15},
-                                                          {29, 1, "Again? n", 15}}}));
+    EXPECT_TRUE(
+        shows(decoded(),
+              ExpectedScreen{.first_row = 28, .texts = {{28, 1, std::string(80, '='), 15}, {29, 1, "Again? n", 15}}}));
 }
 
 TEST_F(LineInputTest, APromptEndingInTheBottomRightCellStartsTheInputOnANewRow) {

@@ -127,7 +127,7 @@ TEST_F(TextOutputTest, PrintTabMovesRightOrToTheNextLine) {
         CursorPosition expected;
     };
     const Case cases[] = {
-        {1, 3, {5, 3}},  {5, 3, {6, 3}},  {3, 3, {5, 3}}, {1, 81, {5, 1}},
+        {1, 3, {5, 3}},  {5, 3, {6, 3}},   {3, 3, {5, 3}},  {1, 81, {5, 1}},
         {5, 81, {6, 1}}, {5, 160, {6, 1}}, {5, -2, {6, 1}}, {1, 80, {5, 80}},
     };
     for (const Case& c : cases) {
@@ -232,7 +232,10 @@ TEST_F(TextOutputTest, CursorMarkPaintsOnlyTheBottomPixelRow) {
 
     // Inside a longer piece, byte 255 is an ordinary (blank) glyph.
     set_cursor(screen, 6, 1);
-    print_text(screen, "a\xff" "b", false);
+    print_text(screen,
+               "a\xff"
+               "b",
+               false);
     DecodedScreen shown = decoded();
     EXPECT_EQ(shown.row_text(6), "a b");
     EXPECT_FALSE(shown.cell(6, 2).cursor_mark);

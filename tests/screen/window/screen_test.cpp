@@ -275,7 +275,8 @@ TEST_F(ScreenStateTest, ARepaintRequestShowsTheWholeFrame) {
 TEST_F(ScreenStateTest, CloseBoxQueuesTheCloseRequestOnceAndTheWindowStays) {
     platform.push_event(event_of(RawEventKind::close_box));
     platform.wait_passes(2);
-    EXPECT_EQ(poll_key(screen), std::string("\xff" "k"));
+    EXPECT_EQ(poll_key(screen), std::string("\xff"
+                                            "k"));
     EXPECT_EQ(poll_key(screen), "");
     EXPECT_TRUE(platform.window_open());
 }

@@ -21,9 +21,7 @@ bool HeadlessPlatform::open_window(const std::string& title, int width, int heig
     return true;
 }
 
-std::string HeadlessPlatform::open_error() const {
-    return fail_open_ ? "no display in this test" : "";
-}
+std::string HeadlessPlatform::open_error() const { return fail_open_ ? "no display in this test" : ""; }
 
 void HeadlessPlatform::set_palette(const Palette& palette) {
     std::lock_guard<std::mutex> hold(mutex_);
