@@ -124,6 +124,14 @@ private:
     bool keep_first_start(std::size_t position);
     bool keep_next_start(std::size_t position);
     void record_match(FoundMatch& match, std::uint64_t index, std::size_t position) const;
+    // Walks from position_ draw by draw, after_draw(matched) after each,
+    // until it returns true: the parts that keep the draws' starts.
+    template <typename AfterDraw>
+    void walk_draw_by_draw(AfterDraw& after_draw) {
+        const auto missed = [&] { return after_draw(false); };
+        const auto always_look = [](std::size_t) { return false; };
+        pipeline_.walk(position_, missed, always_look, after_draw);
+    }
     Part leave(WalkEnd end) {
         end_ = end;
         return Part::over;
@@ -155,28 +163,24 @@ StretchWalker::Part StretchWalker::walk_first_draws(Poll& poll) {
     if (walk_.first.count == shape_.prefix_draws) return Part::own_draws;
     if (!keep_first_start(position_)) return Part::next_stretch;
     Part next = Part::own_draws;
-    std::size_t position = position_;
     const auto after_draw = [&](bool matched) {
         ++walk_.draws;
         if (poll()) {
             next = leave(WalkEnd::stopped);
         } else if (matched) {
             walk_.matched = true;
-            record_match(walk_.match, walk_.draws - 1, position);
+            record_match(walk_.match, walk_.draws - 1, position_);
             next = leave(WalkEnd::done);
         } else if (walk_.first.count == shape_.prefix_draws) {
             next = Part::own_draws;
-        } else if (!keep_first_start(position)) {
+        } else if (!keep_first_start(position_)) {
             next = Part::next_stretch;
         } else {
             return false;
         }
         return true;
     };
-    const auto missed = [&] { return after_draw(false); };
-    const auto always_look = [](std::size_t) { return false; };
-    pipeline_.walk(position, missed, always_look, after_draw);
-    position_ = position;
+    walk_draw_by_draw(after_draw);
     return next;
 }
 
@@ -227,25 +231,21 @@ template <typename Poll>
 StretchWalker::Part StretchWalker::walk_next_draws(Poll& poll) {
     if (!keep_next_start(position_)) return leave(WalkEnd::done);
     Part next = Part::over;
-    std::size_t position = position_;
     const auto after_draw = [&](bool matched) {
         if (poll()) {
             next = leave(WalkEnd::stopped);
         } else if (matched) {
             walk_.next_matched = true;
-            record_match(walk_.next_match, static_cast<std::uint64_t>(walk_.next.count - 1), position);
+            record_match(walk_.next_match, static_cast<std::uint64_t>(walk_.next.count - 1), position_);
             next = leave(WalkEnd::done);
-        } else if (!keep_next_start(position)) {
+        } else if (!keep_next_start(position_)) {
             next = leave(WalkEnd::done);
         } else {
             return false;
         }
         return true;
     };
-    const auto missed = [&] { return after_draw(false); };
-    const auto always_look = [](std::size_t) { return false; };
-    pipeline_.walk(position, missed, always_look, after_draw);
-    position_ = position;
+    walk_draw_by_draw(after_draw);
     return next;
 }
 
