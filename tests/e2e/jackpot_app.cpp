@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/code_page_437.h"
 #include "national_keys.h"
-#include "screen/keyboard/code_page_437.h"
 #include "support/bounded_wait.h"
 #include "support/expected_colours.h"
 #include "support/screen_report.h"

@@ -15,7 +15,7 @@
 #include "screen/keyboard/keyboard_input.h"
 
 #include "base/ascii.h"
-#include "screen/keyboard/code_page_437.h"
+#include "base/code_page_437.h"
 #include "screen/keyboard/key_positions.h"
 #include "screen/keyboard/key_queue.h"
 #include "screen/keyboard/key_translation.h"

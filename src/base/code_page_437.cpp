@@ -1,6 +1,6 @@
 // Code page 437 conversions: the Unicode characters of bytes 128 to 255 and the
 // decoding of UTF-8 typed text into code page 437 bytes.
-#include "screen/keyboard/code_page_437.h"
+#include "base/code_page_437.h"
 
 #include <array>
 
@@ -26,6 +26,15 @@ constexpr std::array<char16_t, 128> upper_half = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // 232-239 ΦΘΩδ∞φε∩
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 240-247 ≡±≥≤⌠⌡÷≈
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248-255 °∙·√ⁿ² ■ no-break space
+};
+
+// The symbols the glyphs of bytes 1 to 31 show, where the bytes themselves
+// are control characters.
+constexpr std::array<char16_t, 32> control_glyphs = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0-7    ☺☻♥♦♣♠•
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 8-15  ◘○◙♂♀♪♫☼
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 16-23 ►◄↕‼¶§▬↨
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 24-31 ↑↓→←∟↔▲▼
 };
 
 constexpr char32_t malformed = 0xFFFD;
@@ -74,6 +83,30 @@ std::uint8_t unicode_to_cp437(char32_t character) {
 
 char32_t cp437_to_unicode(std::uint8_t byte) {
     return byte < 0x80 ? char32_t{byte} : char32_t{upper_half[byte - 0x80u]};
+}
+
+char32_t glyph_character(std::uint8_t byte) {
+    if (byte < control_glyphs.size()) return control_glyphs[byte];
+    if (byte == 0x7F) return 0x2302;  // ⌂
+    return cp437_to_unicode(byte);
+}
+
+void append_utf8(std::string& text, char32_t character) {
+    if (character < 0x80) {
+        text.push_back(static_cast<char>(character));
+    } else if (character < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (character >> 6)));
+        text.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    } else if (character < 0x10000) {
+        text.push_back(static_cast<char>(0xE0 | (character >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xF0 | (character >> 18)));
+        text.push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    }
 }
 
 std::string utf8_to_cp437(std::string_view text) {

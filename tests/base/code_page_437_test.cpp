@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "screen/keyboard/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace jackpot {
 namespace {
@@ -56,6 +56,25 @@ TEST(CodePage437Test, DecodesUtf8CharacterByCharacter) {
     };
     // clang-format on
     for (const auto& [utf8, expected] : cases) EXPECT_EQ(utf8_to_cp437(utf8), expected) << utf8;
+}
+
+TEST(CodePage437Test, GlyphsShowTheirSymbolsWhereTheBytesAreControlCharacters) {
+    // clang-format off
+    const std::pair<std::uint8_t, char32_t> cases[] = {
+        {0x00, U' '}, {0x01, U'☺'}, {0x02, U'☻'}, {0x07, U'•'}, {0x0A, U'◙'}, {0x0D, U'♪'},
+        {0x10, U'►'}, {0x1B, U'←'}, {0x1F, U'▼'}, {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'},
+        {0x7F, U'⌂'}, {0x80, U'Ç'}, {0xC9, U'╔'}, {0xFE, U'■'}, {0xFF, U'\u00a0'},
+    };
+    // clang-format on
+    for (const auto& [byte, character] : cases) {
+        EXPECT_EQ(glyph_character(byte), character) << int(byte);
+    }
+}
+
+TEST(CodePage437Test, AppendsUtf8OfEveryLength) {
+    std::string text;
+    for (char32_t character : {U'a', U'é', U'░', U'\U0001F600'}) append_utf8(text, character);
+    EXPECT_EQ(text, "a\xc3\xa9\xe2\x96\x91\xf0\x9f\x98\x80");
 }
 
 }  // namespace

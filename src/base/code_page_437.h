@@ -1,4 +1,5 @@
-// Conversion of typed text to code page 437, the screen's character set.
+// Code page 437, the screen's character set: typed text into its bytes, and
+// the characters its glyphs show.
 //
 // The desktop hands over typed text as Unicode (UTF-8); the key queue holds
 // code page 437 bytes. Characters 0 to 127 keep their value; the 128 characters
@@ -17,6 +18,14 @@ std::uint8_t unicode_to_cp437(char32_t character);
 
 // The Unicode character of a code page 437 byte (0 to 127 map to themselves).
 char32_t cp437_to_unicode(std::uint8_t byte);
+
+// The character the glyph of a byte shows: the symbols of bytes 1 to 31 and
+// 127 (☺ ... ▼, ⌂) where the bytes are control characters, a space for the
+// blank glyph of byte 0, else the byte's own character.
+char32_t glyph_character(std::uint8_t byte);
+
+// Appends a character to UTF-8 text.
+void append_utf8(std::string& text, char32_t character);
 
 // Decodes the UTF-8 character that starts at text[at] (at < text.size()) and
 // advances `at` past it. A malformed sequence (a stray continuation byte, a
