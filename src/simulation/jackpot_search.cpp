@@ -53,6 +53,9 @@ void print_report(Screen& screen, std::int32_t draw_count, float elapsed_time) {
     print_text(screen, "Q", without_line_end);
     set_color(screen, colours::text);
     print_text(screen, " to quit or any other key to re-run... ", with_line_end);
+    // The report, from the win line to the closing prompt, spoken whole by a
+    // screen reader as it shows.
+    announce_rows(screen, 7);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The play dialogue. Every line is in the text colour except the first line of
-// each error message, in the error colour.
+// each error message, in the error colour. Each error message is also handed
+// to assistive technology to be spoken whole.
 #include "simulation/play_dialogue.h"
 
 #include <string>
@@ -24,6 +25,8 @@ void print_message_pair(Screen& screen, const char* first_line, const char* seco
     set_color(screen, colours::text);
     print_tab(screen, 4);
     print_text(screen, second_line, with_line_end);
+    // Spoken whole by a screen reader, as the two lines show them.
+    announce_rows(screen, 2);
 }
 
 bool has_duplicate(const Ticket& numbers) {

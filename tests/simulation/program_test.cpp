@@ -86,6 +86,12 @@ TEST_F(RunTest, LuckyDipRunToItsReport) {
     // The closing prompt's line has ended; nothing else is on the screen.
     EXPECT_TRUE(shows(screen_now(), run.screen()));
     EXPECT_EQ(get_cursor(screen), (CursorPosition{27, 1}));
+    // The report is handed to a screen reader to be spoken whole, as it shows.
+    platform.wait_passes(2);
+    EXPECT_EQ(platform.announcements(),
+              (std::vector<std::string>{
+                  "Numbers matched - JACKPOT WON!\nDraws until match =  " + std::to_string(expected.draws) +
+                  "\nTime taken =  1.50 seconds\nPress Q to quit or any other key to re-run..."}));
     quit_with_q();
 }
 
@@ -136,6 +142,13 @@ TEST_P(RejectedEntryTest, ShowsItsMessagePairAndAsksForAllSixAgain) {
     add_number_entry(run, c.entries);
     add_rejection(run, c.duplicate ? duplicate_message : range_message);
     wait_for(run.screen(number_input_column));
+    // Both lines of the message are handed to a screen reader to be spoken
+    // whole.
+    platform.wait_passes(2);
+    EXPECT_EQ(
+        platform.announcements(),
+        std::vector<std::string>{c.duplicate ? "Number duplication or non-numbers present!\n6 unique numbers required."
+                                             : "Incorrect number range used!\nNumbers must be in the range 1 to 49."});
     // The new entry works: six valid numbers go on to the search.
     type_entries(first_draw_entries);
     wait_for_text(draws_line(1));

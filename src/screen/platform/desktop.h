@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/screen_text.h"
 #include "screen/platform/frame_output.h"
 
 struct SDL_Window;
@@ -60,6 +61,12 @@ public:
     // Once a pass, after the window's events: a connection to the display
     // that is gone ends the program with one line and status 1.
     virtual void check_connection() {}
+
+    // Assistive technology (Platform::show_text, Platform::announce): the
+    // text the screen shows after a pass that changed it, and text to speak
+    // whole. A desktop without a bridge to assistive technology ignores them.
+    virtual void show_text(const ScreenText&) {}
+    virtual void announce(const std::string&) {}
 };
 
 // Before SDL starts its video: what must be in place before the first

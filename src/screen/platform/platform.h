@@ -10,8 +10,8 @@
 // implementation never sees two calls at once; the program reaches its platform
 // only through Screen::platform, which clang's thread-safety analysis lets no code
 // call without the lock. open_window, show_rows, set_palette, poll_event,
-// held_keys and close_window come from the window thread; beep comes from the
-// program thread.
+// held_keys, close_window, show_text and announce come from the window thread;
+// beep comes from the program thread.
 #pragma once
 
 #include <array>
@@ -20,6 +20,7 @@
 
 #include "base/palette.h"
 #include "base/raw_event.h"
+#include "base/screen_text.h"
 
 namespace jackpot {
 
@@ -49,6 +50,14 @@ public:
 
     // A tone of the given frequency and duration; returns at once.
     virtual void beep(int frequency_hz, int duration_ms) = 0;
+
+    // Assistive technology. The text the screen shows now, after a pass in
+    // which it changed (the cells or the cursor): what a screen reader reads.
+    // And text to be spoken whole (UTF-8, lines apart by "\n"): a message or a
+    // report. Both return at once; a desktop without assistive technology
+    // running does nothing with them.
+    virtual void show_text(const ScreenText& text) = 0;
+    virtual void announce(const std::string& text) = 0;
 };
 
 }  // namespace jackpot

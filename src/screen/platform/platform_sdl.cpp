@@ -244,4 +244,12 @@ void SdlPlatform::close_window() {
 
 void SdlPlatform::beep(int frequency_hz, int duration_ms) { state_->beep.beep(frequency_hz, duration_ms); }
 
+void SdlPlatform::show_text(const ScreenText& text) {
+    if (state_->desktop != nullptr) state_->desktop->show_text(text);
+}
+
+void SdlPlatform::announce(const std::string& text) {
+    if (state_->desktop != nullptr) state_->desktop->announce(text);
+}
+
 }  // namespace jackpot

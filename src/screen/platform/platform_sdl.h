@@ -21,6 +21,8 @@ public:
     void held_keys(std::array<bool, platform_key_count>& held) override;
     void close_window() override;
     void beep(int frequency_hz, int duration_ms) override;
+    void show_text(const ScreenText& text) override;
+    void announce(const std::string& text) override;
 
 private:
     // Opens the window with the video driver SDL has started; on failure says

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "screen/text/vga_font.h"
 #include "screen/window/screen.h"
@@ -67,6 +68,7 @@ void paint_cell(Screen& screen, Drawing& drawing, int row, int column, std::uint
         }
     }
     drawing.changed(top, top + glyph_height - 1);
+    screen.mirror.put(row, column, character);
 }
 
 // The line editor's cursor mark: only the bottom pixel row of the cell, in the
@@ -87,6 +89,7 @@ void scroll_up(Screen& screen, Drawing& drawing, int rows) REQUIRES(screen.mutex
     if (moved > 0) std::memmove(frame, frame + rows * row_bytes, moved * row_bytes);
     std::memset(frame + moved * row_bytes, screen.text.background, (text_rows - moved) * row_bytes);
     drawing.changed(0, screen_height - 1);
+    screen.mirror.scroll_up(rows);
     screen.text.cursor_row = text_rows;
 }
 
@@ -251,6 +254,7 @@ void print_tab(Screen& screen, int column) {
 void clear_screen(Screen& screen) {
     Drawing drawing(screen);
     screen.frame_buffer.fill(screen.text.background);
+    screen.mirror.clear();
     screen.text.line_end_pending = false;
     screen.text.cursor_row = 1;
     screen.text.cursor_column = 1;
@@ -263,6 +267,25 @@ CursorPosition get_cursor(Screen& screen) {
 }
 
 GridSize get_grid_size(Screen&) { return {text_columns, text_rows}; }
+
+void announce_rows(Screen& screen, int count) {
+    ScreenLock hold(screen);
+    const TextState& text = screen.text;
+    const int last = text.cursor_column == 1 && !text.line_end_pending ? text.cursor_row - 1 : text.cursor_row;
+    std::string rows;
+    for (int row = std::max(1, last - count + 1); row <= last; ++row) {
+        std::string shown = screen.mirror.row_utf8(row);
+        // Each row without its leading and trailing blanks; blank rows left out.
+        const std::size_t first = shown.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        shown = shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+        if (!rows.empty()) rows += '\n';
+        rows += shown;
+    }
+    if (rows.empty()) return;
+    if (!screen.announcement.empty()) screen.announcement += '\n';
+    screen.announcement += rows;
+}
 
 void beep(Screen& screen) {
     ScreenLock hold(screen);

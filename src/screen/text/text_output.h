@@ -51,6 +51,14 @@ void clear_screen(Screen& screen);
 // The screen's beep (as byte 7 sounds it): 1000 Hz for a quarter of a second.
 void beep(Screen& screen);
 
+// Hands assistive technology the text of the `count` rows that end with the
+// cursor's row (with the row above when the cursor stands at the start of its
+// row, after a line end), to be spoken whole, as the rows show it now: each
+// row without its leading and trailing blanks, blank rows left out. For a
+// message or a report, which a screen reader would otherwise take for more of
+// the same output. The screen shows nothing of it.
+void announce_rows(Screen& screen, int count);
+
 // The one path of every character to the screen.
 void write_text(Screen& screen, std::string_view bytes);
 // Carries out a pending line end, if any, writing nothing.

@@ -78,6 +78,8 @@ int Screen::open(int mode, int depth_arg, int pages_arg, int /*flags*/, int /*re
         palette = default_palette;
         palette_changed = false;
         frame_buffer.fill(0);
+        mirror.clear();
+        announcement.clear();
         changed_rows.set();
         window_active = false;
         open_error_.clear();

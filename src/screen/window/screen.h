@@ -23,6 +23,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/screen_text.h"
 #include "screen/keyboard/key_queue.h"
 #include "screen/keyboard/keyboard_input.h"
 #include "screen/platform/platform.h"
@@ -90,12 +91,24 @@ public:
     // program thread skip the lock while no key waits.
     bool key_maybe_waiting() const NO_THREAD_SAFETY_ANALYSIS { return key_queue.maybe_waiting(); }
 
+    // The text mirror with the cursor where text output has it.
+    const ScreenText& shown_text() REQUIRES(mutex_) {
+        mirror.move_cursor(text.cursor_row, text.cursor_column);
+        return mirror;
+    }
+
     // State guarded by the lock.
     std::array<std::uint8_t, screen_width * screen_height> frame_buffer GUARDED_BY(mutex_){};
     std::bitset<screen_height> changed_rows GUARDED_BY(mutex_);
     Palette palette GUARDED_BY(mutex_){};
     bool palette_changed GUARDED_BY(mutex_) = false;
     TextState text GUARDED_BY(mutex_);
+    // The characters the screen shows, beside frame_buffer (the cursor is
+    // text's; shown_text brings it in).
+    ScreenText mirror GUARDED_BY(mutex_);
+    // Text for assistive technology to speak whole, handed over by the next
+    // pass (announce_rows); empty when there is none.
+    std::string announcement GUARDED_BY(mutex_);
     KeyQueue key_queue GUARDED_BY(mutex_);
     KeyState key_state GUARDED_BY(mutex_){};
     KeyboardInput keyboard GUARDED_BY(mutex_);

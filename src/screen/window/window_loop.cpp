@@ -2,7 +2,8 @@
 // pass after another with a pause of 10 ms between them until the screen is
 // closed. Each pass holds the screen lock throughout, through a ScreenLock; the
 // functions a pass calls require it. A pass hands a changed palette to the
-// display, shows the band of changed pixel rows, refreshes the held-key table
+// display, shows the band of changed pixel rows, hands changed text and any
+// announcement to assistive technology, refreshes the held-key table
 // while the window is active, and handles every waiting window event (keys into
 // the KeyQueue, the close box as the close request, activation, repaint).
 #include "screen/window/window_loop.h"
@@ -37,6 +38,20 @@ void show_changed_rows(Screen& screen) REQUIRES(screen.mutex()) {
     screen.changed_rows.reset();
 }
 
+// The text mirror to assistive technology when it changed since the last
+// pass, and any announcement.
+void show_changed_text(Screen& screen, std::uint64_t& shown_changes) REQUIRES(screen.mutex()) {
+    const ScreenText& text = screen.shown_text();
+    if (text.changes() != shown_changes) {
+        shown_changes = text.changes();
+        screen.platform().show_text(text);
+    }
+    if (!screen.announcement.empty()) {
+        screen.platform().announce(screen.announcement);
+        screen.announcement.clear();
+    }
+}
+
 void handle_event(Screen& screen, const RawEvent& event) REQUIRES(screen.mutex()) {
     switch (event.kind) {
     case RawEventKind::key_down:
@@ -59,10 +74,12 @@ void handle_event(Screen& screen, const RawEvent& event) REQUIRES(screen.mutex()
     }
 }
 
-// One pass: the palette and the changed rows to the display, the held keys, then
-// every waiting window event.
-void make_pass(Screen& screen, std::array<bool, platform_key_count>& held, RawEvent& event) REQUIRES(screen.mutex()) {
+// One pass: the palette and the changed rows to the display, the changed text
+// to assistive technology, the held keys, then every waiting window event.
+void make_pass(Screen& screen, std::array<bool, platform_key_count>& held, RawEvent& event,
+               std::uint64_t& shown_changes) REQUIRES(screen.mutex()) {
     show_changed_rows(screen);
+    show_changed_text(screen, shown_changes);
     if (screen.window_active) {
         screen.platform().held_keys(held);
         KeyboardInput::refresh_key_state(held, screen.key_state);
@@ -88,10 +105,12 @@ void run_window_thread(Screen& screen, std::promise<bool>* ready) {
 
     std::array<bool, platform_key_count> held{};
     RawEvent event;
+    // The mirror's change count when it was last shown: none yet.
+    std::uint64_t shown_changes = ~std::uint64_t{0};
     while (screen.window_running_.load()) {
         {
             ScreenLock hold(screen);
-            make_pass(screen, held, event);
+            make_pass(screen, held, event, shown_changes);
         }
         std::this_thread::sleep_for(pass_pause);
     }

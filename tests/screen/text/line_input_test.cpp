@@ -137,6 +137,7 @@ TEST_F(LineInputTest, EditingKeysChangeTheLineAndItsEcho) {
         EXPECT_EQ(shown.row_text(4), row) << shown.dump();
         EXPECT_EQ(count_cursor_marks(shown), 0) << "no mark is left after Enter";
         EXPECT_EQ(get_cursor(screen), (CursorPosition{4, 11 + static_cast<int>(line.size())}));
+        expect_mirror_shows(shown);
     }
     EXPECT_TRUE(platform.beeps().empty());
 }

@@ -68,6 +68,32 @@ void HeadlessPlatform::beep(int frequency_hz, int duration_ms) {
     beeps_.push_back({frequency_hz, duration_ms});
 }
 
+void HeadlessPlatform::show_text(const ScreenText& text) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    text_ = text;
+    ++text_shows_;
+}
+
+void HeadlessPlatform::announce(const std::string& text) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    announcements_.push_back(text);
+}
+
+ScreenText HeadlessPlatform::shown_text() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return text_;
+}
+
+int HeadlessPlatform::text_shows() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return text_shows_;
+}
+
+std::vector<std::string> HeadlessPlatform::announcements() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return announcements_;
+}
+
 void HeadlessPlatform::push_event(const RawEvent& event) {
     std::lock_guard<std::mutex> hold(mutex_);
     events_.push_back(event);

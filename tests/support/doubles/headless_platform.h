@@ -1,8 +1,8 @@
 // A platform without a display, for tests. It keeps the title and size the window
 // was opened with and what the window thread showed (a copy of the frame rows and
 // the palette, and a log of the bands of rows shown with the colours they were
-// shown in), records beeps, and lets a test queue window events and set held keys
-// as a desktop would deliver them.
+// shown in), records beeps and what assistive technology was handed, and lets a test queue window events and set held
+// keys as a desktop would deliver them.
 #pragma once
 
 #include <array>
@@ -44,6 +44,8 @@ public:
     void held_keys(std::array<bool, platform_key_count>& held) override;
     void close_window() override;
     void beep(int frequency_hz, int duration_ms) override;
+    void show_text(const ScreenText& text) override;
+    void announce(const std::string& text) override;
 
     // Test side; safe to call from any thread.
     void push_event(const RawEvent& event);
@@ -60,6 +62,11 @@ public:
     std::pair<int, int> window_size() const;
     bool window_open() const;
     std::vector<Beep> beeps() const;
+    // The text last handed to assistive technology, how many times text was
+    // handed over, and every announcement.
+    ScreenText shown_text() const;
+    int text_shows() const;
+    std::vector<std::string> announcements() const;
     // What the display shows: palette indices, 640 by 480, as last handed over.
     std::vector<std::uint8_t> shown_frame() const;
     Palette shown_palette() const;
@@ -77,6 +84,9 @@ private:
     std::deque<RawEvent> events_;
     std::array<bool, platform_key_count> held_{};
     std::vector<Beep> beeps_;
+    ScreenText text_;
+    int text_shows_ = 0;
+    std::vector<std::string> announcements_;
     std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(screen_width * screen_height, 0);
     Palette palette_{};
     std::vector<ShownBand> bands_;
