@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "base/code_page_437.h"
 
 namespace jackpot {
@@ -170,6 +171,28 @@ std::u16string range_text(const ScreenText& text, TextRange range, int max_lengt
         characters.resize(static_cast<std::size_t>(max_length));
     }
     return characters;
+}
+
+std::optional<TextRange> find_text(const ScreenText& text, TextRange within, std::u16string_view wanted, bool backward,
+                                   bool ignore_case) {
+    if (wanted.empty() || wanted.find_first_of(u"\r\n") != std::u16string_view::npos) return std::nullopt;
+    const int length = static_cast<int>(wanted.size());
+    const auto stands_at = [&](int place) {
+        if (place / columns != (place + length - 1) / columns) return false;
+        for (int i = 0; i < length; ++i) {
+            const auto shown = static_cast<int>(character_at(text, place + i));
+            const auto sought = static_cast<int>(wanted[static_cast<std::size_t>(i)]);
+            if (ignore_case ? !ascii::same_letter(shown, sought) : shown != sought) return false;
+        }
+        return true;
+    };
+    const int first = within.start;
+    const int last = within.end - length;
+    for (int i = 0; i <= last - first; ++i) {
+        const int place = backward ? last - i : first + i;
+        if (stands_at(place)) return TextRange{place, place + length};
+    }
+    return std::nullopt;
 }
 
 std::vector<RowSpan> row_spans(TextRange range) {

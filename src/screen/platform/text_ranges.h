@@ -19,7 +19,9 @@
 // with the same attributes) and the document are the whole screen.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/screen_text.h"
@@ -79,6 +81,13 @@ void set_range_end(TextRange& range, RangeEnd end, int place);
 // The range's characters, in UTF-16 (every character a glyph shows is one
 // unit), at most `max_length` of them when that is not negative.
 std::u16string range_text(const ScreenText& text, TextRange range, int max_length = -1);
+
+// Where `wanted` first stands within the range (the last place, going
+// backward), in the cells of one row: the range it covers. ASCII letters
+// match in either case when `ignore_case`. Nothing for text that is not
+// there, that is empty, or that holds a line end. FindText.
+std::optional<TextRange> find_text(const ScreenText& text, TextRange within, std::u16string_view wanted, bool backward,
+                                   bool ignore_case);
 
 // Where a range lies on the screen: a row (from 1) and its cells from first
 // to last (columns from 1), for each row the range holds a cell of.

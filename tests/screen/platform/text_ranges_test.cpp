@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -264,6 +265,42 @@ TEST(TextRangesTest, AnEndPutAtAPlaceTakesTheOtherAlongWhenItPassesIt) {
     EXPECT_EQ(range, (TextRange{at(4, 1), text_end}));
     EXPECT_EQ(range_end(range, RangeEnd::start), at(4, 1));
     EXPECT_EQ(range_end(range, RangeEnd::end), text_end);
+}
+
+TEST(TextRangesTest, TextIsFoundWithinTheRangeInTheCellsOfOneRow) {
+    ScreenText text = sample_screen();
+    write(text, 6, 1, "own numbers or Lucky Dip");
+    struct Case {
+        TextRange within;
+        std::u16string wanted;
+        bool backward;
+        bool ignore_case;
+        std::optional<TextRange> found;
+    };
+    const Case cases[] = {
+        {whole_text(), u"own", false, false, TextRange{at(1, 11), at(1, 14)}},
+        {whole_text(), u"own", true, false, TextRange{at(6, 1), at(6, 4)}},
+        {whole_text(), u"or", false, false, TextRange{at(2, 6), at(2, 8)}},
+        {{at(2, 7), text_end}, u"or", false, false, TextRange{at(6, 13), at(6, 15)}},
+        // Only wholly inside the range.
+        {{at(1, 12), at(6, 3)}, u"own", false, false, std::nullopt},
+        {{at(1, 11), at(1, 14)}, u"own", true, false, TextRange{at(1, 11), at(1, 14)}},
+        // Letters in either case, when asked.
+        {whole_text(), u"lucky dip", false, false, std::nullopt},
+        {whole_text(), u"lucky dip", false, true, TextRange{at(6, 16), at(6, 25)}},
+        {whole_text(), u"USE", true, true, TextRange{at(1, 1), at(1, 4)}},
+        // Blanks are characters too, but a row's end is no blank.
+        {whole_text(), u"your  own", false, false, TextRange{at(1, 5), at(1, 14)}},
+        {whole_text(), u"ending ", false, false, std::nullopt},
+        {whole_text(), u"ending\r\n", false, false, std::nullopt},
+        {whole_text(), u"", false, false, std::nullopt},
+        {whole_text(), u"nowhere", false, false, std::nullopt},
+    };
+    for (const auto& [within, wanted, backward, ignore_case, found] : cases) {
+        EXPECT_EQ(find_text(text, within, wanted, backward, ignore_case), found)
+            << std::string(wanted.begin(), wanted.end()) << (backward ? " backward" : "")
+            << (ignore_case ? " in any case" : "");
+    }
 }
 
 TEST(TextRangesTest, ARangeLiesOnTheCellsOfEachRowItHoldsACellOf) {
