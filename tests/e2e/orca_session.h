@@ -1,0 +1,135 @@
+// What a screen-reader user hears: the screen reader Orca on the test's X
+// desktop, for one test, with everything it talks to of its own, in a scratch
+// folder that goes with it:
+//
+//  - a session bus (dbus-daemon) at a socket in that folder;
+//  - the accessibility bus on it (at-spi-bus-launcher --launch-immediately),
+//    with org.a11y.Status's IsEnabled and ScreenReaderEnabled set, as a
+//    desktop sets them when its screen reader is on;
+//  - speech-dispatcher (-s -t 0: in the foreground, never leaving by itself)
+//    on a socket of its own, whose one output module, sd_generic, writes each
+//    piece of speech it is given to a file as a line instead of sounding it;
+//  - Orca (--debug-file, -u for its preferences folder), with its home, XDG
+//    folders and settings (GSETTINGS_BACKEND=memory) all in the scratch
+//    folder, and an orca-customizations.py there that makes Orca write its
+//    debug file line by line (it is block-buffered otherwise) and leaves
+//    braille off (no braille display is there to connect to).
+//
+// The program under test joins the session through program_environment(),
+// which names the session bus; the accessibility bus is found on it.
+//
+// Every process of the session carries a mark in its environment naming the
+// session and the test process. When the session goes, what it started is
+// ended in order (Orca first) and every process still carrying its mark is
+// killed, also those the buses started themselves (at-spi2-registryd, the
+// accessibility bus's dbus-daemon) and speech-dispatcher's modules. Children
+// die with the test process; what a killed test process leaves behind of its
+// sessions is killed by the next session that starts.
+//
+//     OrcaSession orca(TestDesktop::get());
+//     ASSERT_TRUE(orca.wait_for_speech(says("Screen reader on.")));
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "support/bounded_wait.h"
+
+namespace jackpot::e2e {
+
+class TestDesktop;
+
+// A test of one piece of speech: one line of what speech-dispatcher was given
+// to say.
+struct SpeechCondition {
+    std::function<bool(const std::string& line)> holds;
+    std::string what;  // for failure messages: "says \"Screen reader on.\""
+};
+
+// A piece of speech that holds `text`, with runs of white space taken as one
+// space and letters compared without case.
+SpeechCondition says(const std::string& text);
+
+inline constexpr auto default_speech_wait = std::chrono::seconds(10);
+
+// The processes now running that carry a session's mark (OrcaSession::mark),
+// in the order of their ids: every process of that session, also those its
+// buses and speech-dispatcher started themselves.
+std::vector<pid_t> processes_with_mark(const std::string& mark);
+
+// Why an Orca session cannot run on this machine: the programs it needs that
+// are not installed, named with their packages; std::nullopt when all are.
+std::optional<std::string> orca_session_unavailable();
+
+class OrcaSession {
+public:
+    // Starts the session on `desktop`, which must outlive it. Each step waits
+    // a bounded time; throws std::runtime_error naming the step that failed
+    // and what its program said.
+    explicit OrcaSession(const TestDesktop& desktop);
+    ~OrcaSession();  // ends every process of the session, and removes its folder
+
+    OrcaSession(const OrcaSession&) = delete;
+    OrcaSession& operator=(const OrcaSession&) = delete;
+
+    // The environment of a program that Orca is to read: the desktop's, with
+    // the session bus.
+    EnvironmentChanges program_environment() const;
+
+    // Orca's version as `orca --version` gives it ("Orca screen reader version
+    // 43.1"), for messages.
+    const std::string& orca_version() const { return orca_version_; }
+
+    // What has been spoken so far, a piece of speech a line, oldest first.
+    std::vector<std::string> speech() const;
+    // How many pieces have been spoken: a wait from here looks at what is
+    // spoken from now on.
+    std::size_t speech_count() const { return speech().size(); }
+
+    // Waits until a piece of speech, from the `from`th on (counting from 0),
+    // meets `condition`. The failure message lists all that was spoken and
+    // names a file in failed-speech/ that keeps Orca's debug output.
+    ::testing::AssertionResult wait_for_speech(const SpeechCondition& condition,
+                                               const testing::Deadline& deadline = default_speech_wait,
+                                               std::size_t from = 0) const;
+
+    // Orca's debug output so far.
+    std::string debug_output() const;
+
+    // The mark the session's processes carry in their environment.
+    const std::string& mark() const { return mark_; }
+
+private:
+    void prepare_folder();
+    void start_session_bus();
+    void start_accessibility_bus();
+    void start_speech_dispatcher();
+    void start_orca();
+    EnvironmentChanges session_environment() const;
+    std::string gdbus_call(const std::vector<std::string>& arguments) const;
+    std::string report(const std::string& why) const;
+    void end_all();
+
+    const TestDesktop& desktop_;
+    TemporaryDirectory scratch_{"jackpot-orca"};  // named jackpot-orca-XXXXXX
+    std::string mark_;
+    std::string bus_address_;
+    std::string speech_file_;
+    std::string debug_file_;
+    std::string orca_version_;
+    std::unique_ptr<ChildProcess> session_bus_;
+    std::unique_ptr<ChildProcess> accessibility_bus_;
+    std::unique_ptr<ChildProcess> speech_dispatcher_;
+    std::unique_ptr<ChildProcess> orca_;
+};
+
+}  // namespace jackpot::e2e
