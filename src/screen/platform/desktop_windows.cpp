@@ -19,6 +19,10 @@
 // class takes through SDL's hints and each window size gets from the resource
 // in its own size. Windows gives the frame that a window without a maximise
 // box and sizing border asks for, and never makes it full screen.
+//
+// Screen readers reach the screen's text through the window
+// (windows_accessibility.h), from the moment it is dressed until it is
+// destroyed.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -26,6 +30,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +38,7 @@
 #include "screen/platform/desktop.h"
 #include "screen/platform/desktop_scale.h"
 #include "screen/platform/program_icon.h"
+#include "screen/platform/windows_accessibility.h"
 
 #ifndef JACKPOT_ICON_RESOURCE
 #error "JACKPOT_ICON_RESOURCE must name the executable's icon resource"
@@ -162,6 +168,16 @@ public:
                                            LR_DEFAULTCOLOR | LR_SHARED);
             if (icon != nullptr) SendMessageW(handle, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
         }
+        accessibility_ = std::make_unique<WindowsAccessibility>(SDL_GetWindowTitle(window));
+        if (!accessibility_->attach(handle)) accessibility_.reset();
+    }
+
+    void show_text(const ScreenText& text) override {
+        if (accessibility_ != nullptr) accessibility_->show_text(text);
+    }
+
+    void announce(const std::string& text) override {
+        if (accessibility_ != nullptr) accessibility_->announce(text);
     }
 
 private:
@@ -211,6 +227,7 @@ private:
     std::optional<RECT> work_area_;
     double scale_ = 1.0;
     Extent size_;
+    std::unique_ptr<WindowsAccessibility> accessibility_;  // none where the window cannot be subclassed
 };
 
 }  // namespace
