@@ -114,6 +114,14 @@ std::map<pid_t, std::string> marked_processes() {
     return result;
 }
 
+std::vector<pid_t> processes_with_mark(const std::string& mark) {
+    std::vector<pid_t> result;
+    for (const auto& [pid, carried] : marked_processes()) {
+        if (carried == mark) result.push_back(pid);
+    }
+    return result;
+}
+
 // Kills what the sessions of test processes that no longer run left behind
 // (a test process killed before it could end its session), and removes their
 // folders.
@@ -192,14 +200,6 @@ std::string process_state(ChildProcess* process) {
 }
 
 }  // namespace
-
-std::vector<pid_t> processes_with_mark(const std::string& mark) {
-    std::vector<pid_t> result;
-    for (const auto& [pid, carried] : marked_processes()) {
-        if (carried == mark) result.push_back(pid);
-    }
-    return result;
-}
 
 SpeechCondition says(const std::string& text) {
     const std::string wanted = collapse_space(text);
@@ -429,6 +429,15 @@ std::string OrcaSession::debug_output() const { return file_text(debug_file_); }
     const std::string why =
         end == testing::WaitEnd::stopped ? "Orca ended before it " + condition.what : "Orca never " + condition.what;
     return ::testing::AssertionFailure() << report(why + " (from piece " + std::to_string(from) + " of its speech on)");
+}
+
+std::vector<pid_t> OrcaSession::processes() const {
+    std::set<pid_t> result;
+    for (const auto* process : {session_bus_.get(), accessibility_bus_.get(), speech_dispatcher_.get(), orca_.get()}) {
+        if (process != nullptr && process->end() == std::nullopt) result.insert(process->pid());
+    }
+    for (const pid_t pid : processes_with_mark(mark_)) result.insert(pid);
+    return {result.begin(), result.end()};
 }
 
 std::string OrcaSession::report(const std::string& why) const {

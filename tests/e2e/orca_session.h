@@ -19,7 +19,8 @@
 // which names the session bus; the accessibility bus is found on it.
 //
 // Every process of the session carries a mark in its environment naming the
-// session and the test process. When the session goes, what it started is
+// session and the test process (Orca 48's own shows its title there instead,
+// but Orca is the session's child). When the session goes, what it started is
 // ended in order (Orca first) and every process still carrying its mark is
 // killed, also those the buses started themselves (at-spi2-registryd, the
 // accessibility bus's dbus-daemon) and speech-dispatcher's modules. Children
@@ -61,11 +62,6 @@ SpeechCondition says(const std::string& text);
 
 inline constexpr auto default_speech_wait = std::chrono::seconds(10);
 
-// The processes now running that carry a session's mark (OrcaSession::mark),
-// in the order of their ids: every process of that session, also those its
-// buses and speech-dispatcher started themselves.
-std::vector<pid_t> processes_with_mark(const std::string& mark);
-
 // Why an Orca session cannot run on this machine: the programs it needs that
 // are not installed, named with their packages; std::nullopt when all are.
 std::optional<std::string> orca_session_unavailable();
@@ -105,8 +101,10 @@ public:
     // Orca's debug output so far.
     std::string debug_output() const;
 
-    // The mark the session's processes carry in their environment.
-    const std::string& mark() const { return mark_; }
+    // The processes of the session now running, in the order of their ids:
+    // those it started, and every process that carries its mark, among them
+    // those its buses and speech-dispatcher started themselves.
+    std::vector<pid_t> processes() const;
 
 private:
     void prepare_folder();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,14 @@ std::string process_name(pid_t pid) {
     std::string name = file_text("/proc/" + std::to_string(pid) + "/comm");
     if (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
+}
+
+// Whether the process runs: it exists and has not ended (a zombie waits only
+// for its parent to collect its status).
+bool still_running(pid_t pid) {
+    const std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+    const auto name_end = stat.rfind(')');
+    return name_end != std::string::npos && stat.size() > name_end + 2 && stat[name_end + 2] != 'Z';
 }
 
 std::string names_of(const std::vector<pid_t>& pids) {
@@ -51,8 +60,7 @@ TEST_F(OrcaSessionTest, EveryProcessOfTheSessionEndsWithIt) {
     // Once Orca speaks, every part has started: the registry on the
     // accessibility bus, which Orca asks for, and speech-dispatcher's module.
     ASSERT_TRUE(orca->wait_for_speech(says("Screen reader on.")));
-    const std::string mark = orca->mark();
-    const std::vector<pid_t> running = processes_with_mark(mark);
+    const std::vector<pid_t> running = orca->processes();
     std::set<std::string> names;
     for (const pid_t pid : running) names.insert(process_name(pid));
     // The programs the session starts itself, and those its buses and
@@ -62,7 +70,8 @@ TEST_F(OrcaSessionTest, EveryProcessOfTheSessionEndsWithIt) {
         EXPECT_TRUE(names.count(name) == 1) << name << " is not among the session's processes:" << names_of(running);
     }
     orca.reset();
-    const std::vector<pid_t> left = processes_with_mark(mark);
+    std::vector<pid_t> left;
+    std::copy_if(running.begin(), running.end(), std::back_inserter(left), still_running);
     EXPECT_TRUE(left.empty()) << "still running after the session ended:" << names_of(left);
 }
 
