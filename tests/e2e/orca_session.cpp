@@ -400,6 +400,11 @@ void OrcaSession::start_orca() {
         session_environment(), scratch_.path(), "orca");
 }
 
+int OrcaSession::orca_major_version() const {
+    const auto digit = orca_version_.find_first_of("0123456789");
+    return digit == std::string::npos ? 0 : std::atoi(orca_version_.c_str() + digit);
+}
+
 std::vector<std::string> OrcaSession::speech() const {
     const std::string text = file_text(speech_file_);
     std::vector<std::string> lines;
@@ -442,7 +447,7 @@ std::vector<pid_t> OrcaSession::processes() const {
 
 std::string OrcaSession::report(const std::string& why) const {
     std::ostringstream text;
-    text << why << "\n" << orca_version_ << "; it spoke:\n";
+    text << why << "\nOrca (" << orca_version_ << ") spoke:\n";
     const auto lines = speech();
     if (lines.empty()) text << "  (nothing)\n";
     for (std::size_t i = 0; i < lines.size(); ++i) text << "  " << i << ": " << lines[i] << "\n";

@@ -81,9 +81,11 @@ public:
     // the session bus.
     EnvironmentChanges program_environment() const;
 
-    // Orca's version as `orca --version` gives it ("Orca screen reader version
-    // 43.1"), for messages.
+    // Orca's version as `orca --version` gives it ("43.1" from Orca 43, "Orca
+    // version 48.1, AT-SPI2 version: 2.56.2" from Orca 48), for messages, and
+    // its major version (43, 48).
     const std::string& orca_version() const { return orca_version_; }
+    int orca_major_version() const;
 
     // What has been spoken so far, a piece of speech a line, oldest first.
     std::vector<std::string> speech() const;
