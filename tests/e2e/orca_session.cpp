@@ -143,19 +143,22 @@ void end_orphaned_sessions() {
     }
 }
 
-std::string collapse_space(const std::string& text) {
-    std::string result;
-    bool space = false;
+// The words of a text: its runs of letters and digits (bytes outside ASCII
+// count as letters), in lower case.
+std::vector<std::string> spoken_words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
     for (const char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-            space = !result.empty();
-            continue;
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || byte >= 0x80) {
+            word += static_cast<char>(std::tolower(byte));
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
         }
-        if (space) result += ' ';
-        space = false;
-        result += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return result;
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
 }
 
 // The running test's full name, for the files a failure leaves.
@@ -202,9 +205,24 @@ std::string process_state(ChildProcess* process) {
 }  // namespace
 
 SpeechCondition says(const std::string& text) {
-    const std::string wanted = collapse_space(text);
-    return {[wanted](const std::string& line) { return collapse_space(line).find(wanted) != std::string::npos; },
+    const std::vector<std::string> wanted = spoken_words(text);
+    return {[wanted](const std::string& line) {
+                const std::vector<std::string> heard = spoken_words(line);
+                auto next = heard.begin();
+                for (const auto& word : wanted) {
+                    next = std::find(next, heard.end(), word);
+                    if (next == heard.end()) return false;
+                    ++next;
+                }
+                return true;
+            },
             "says \"" + text + "\""};
+}
+
+SpeechCondition says_only(const std::string& text) {
+    const std::vector<std::string> wanted = spoken_words(text);
+    return {[wanted](const std::string& line) { return spoken_words(line) == wanted; },
+            "says \"" + text + "\" and nothing else"};
 }
 
 std::optional<std::string> orca_session_unavailable() {

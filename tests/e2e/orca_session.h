@@ -56,9 +56,15 @@ struct SpeechCondition {
     std::string what;  // for failure messages: "says \"Screen reader on.\""
 };
 
-// A piece of speech that holds `text`, with runs of white space taken as one
-// space and letters compared without case.
+// A piece of speech that holds the words of `text` (its runs of letters and
+// digits, letter case aside) in their order. Other words may come between
+// them: Orca names punctuation in words ("re-run..." is heard as "re-run dot
+// dot dot", and at its setting of most punctuation "(y or n)" as "left paren
+// y or n right paren").
 SpeechCondition says(const std::string& text);
+// A piece of speech whose words are those of `text` and no others: a typed
+// character echoed.
+SpeechCondition says_only(const std::string& text);
 
 inline constexpr auto default_speech_wait = std::chrono::seconds(10);
 
