@@ -67,6 +67,9 @@ public:
     // whole. A desktop without a bridge to assistive technology ignores them.
     virtual void show_text(const ScreenText&) {}
     virtual void announce(const std::string&) {}
+    // Whether the window has the keyboard focus, each time that changes, for
+    // assistive technology: a screen reader follows the focused window.
+    virtual void focus_changed(bool) {}
 };
 
 // Before SDL starts its video: what must be in place before the first

@@ -1,5 +1,7 @@
 // Linux: X11 or Wayland, whichever SDL started (its order: X11 first, which a
 // Wayland session offers through Xwayland; Wayland where X11 is not there).
+// Assistive technology reaches every one of them alike over AT-SPI
+// (LinuxDesktop, linux_desktops.h).
 #include <SDL.h>
 
 #include <cstring>
@@ -13,7 +15,7 @@ namespace jackpot {
 namespace {
 
 // Any other video driver: the window as SDL makes it, at scale 1.
-class PlainDesktop final : public Desktop {
+class PlainDesktop final : public LinuxDesktop {
 public:
     double fit_window(SDL_Window*, int, int) override { return 1.0; }
 };

@@ -208,6 +208,9 @@ bool SdlPlatform::poll_event(RawEvent& event) {
             break;
         }
         if (meaning.event) {
+            if (meaning.event->kind == RawEventKind::activated || meaning.event->kind == RawEventKind::deactivated) {
+                s.desktop->focus_changed(meaning.event->kind == RawEventKind::activated);
+            }
             event = std::move(*meaning.event);
             return true;
         }

@@ -52,7 +52,7 @@ std::string connection_failure(wl_display* display, int error) {
            (interface != nullptr ? interface->name : "an unknown object") + " " + std::to_string(id);
 }
 
-class WaylandDesktop final : public Desktop {
+class WaylandDesktop final : public LinuxDesktop {
 public:
     std::uint32_t window_flags() const override {
         // SDL then counts the window in the desktop's units and its drawable

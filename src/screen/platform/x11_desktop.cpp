@@ -181,7 +181,7 @@ Extent frame_extents(const X11Window& x) {
     return Extent{};
 }
 
-class X11Desktop final : public Desktop {
+class X11Desktop final : public LinuxDesktop {
 public:
     double fit_window(SDL_Window* window, int width, int height) override {
         const std::optional<X11Window> x = x11_window_of(window);
