@@ -9,8 +9,10 @@
 set -euo pipefail
 objdump=$1
 program=$2
-system_dlls=(ADVAPI32.dll GDI32.dll IMM32.dll KERNEL32.dll msvcrt.dll ole32.dll OLEAUT32.dll SETUPAPI.dll
-             SHELL32.dll USER32.dll VERSION.dll WINMM.dll dinput8.dll)
+# COMCTL32.dll (the window's subclass) and OLEACC.dll (Active Accessibility)
+# are the screen-reader bridge's; both are part of every Windows.
+system_dlls=(ADVAPI32.dll COMCTL32.dll GDI32.dll IMM32.dll KERNEL32.dll msvcrt.dll OLEACC.dll ole32.dll OLEAUT32.dll
+             SETUPAPI.dll SHELL32.dll USER32.dll VERSION.dll WINMM.dll dinput8.dll)
 status=0
 imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
 for dll in $imports; do
