@@ -61,7 +61,7 @@ std::string session_bus_address() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || *runtime == '\0') return {};
     const std::string socket = std::string(runtime) + "/bus";
-    struct stat status {};
+    struct stat status;
     if (stat(socket.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode)) return {};
     char* escaped = dbus_address_escape_value(socket.c_str());
     if (escaped == nullptr) return {};

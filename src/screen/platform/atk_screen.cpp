@@ -13,9 +13,12 @@
 // lock, so that they are answered within milliseconds also while a search
 // runs.
 //
-// ATK's bridge takes GLib's default main context at its start; it is moved at
-// once to the module's own (atk_bridge_set_event_context), so that nothing
-// else in the process that uses the default context can meet it there.
+// The loop runs GLib's default main context, where ATK's bridge does its
+// work, as in every toolkit (moved to a context of its own, the bridge would
+// still remove some of its sources from the default one). Nothing else in the
+// program uses GLib; this thread is the one that runs the context, and it
+// takes away what it attached there before it ends, so that a bridge started
+// again later in the process meets nothing of this one.
 #include "screen/platform/atk_screen.h"
 
 #include <atk-bridge.h>
@@ -71,8 +74,8 @@ public:
     void set_listening(bool listening) override;
 
 private:
-    // Runs `function` on the loop's thread, at its next turn.
-    void call_on_loop(GSourceFunc function);
+    // Runs `function` on the loop's thread, at its next turn; the source.
+    GSource* call_on_loop(GSourceFunc function);
     // Wakes the loop for the news, unless a wake is on its way.
     void wake() REQUIRES(mutex_);
 
@@ -91,10 +94,10 @@ private:
     std::vector<std::string> announcements_ GUARDED_BY(mutex_);
     bool focused_ GUARDED_BY(mutex_) = false;
     bool listening_ GUARDED_BY(mutex_) = true;
-    bool woken_ GUARDED_BY(mutex_) = false;
+    GSource* wake_ GUARDED_BY(mutex_) = nullptr;  // the wake on its way, if one is
     bool stopping_ GUARDED_BY(mutex_) = false;
 
-    // Made before the thread starts, let go after it ends.
+    // Taken before the thread starts, let go after it ends.
     GMainContext* context_;
     GMainLoop* loop_;
 
@@ -112,7 +115,10 @@ private:
 };
 
 GlibAtkScreen::GlibAtkScreen(const ScreenText& text, bool focused)
-    : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)), heard_(text), latest_(text) {
+    : context_(g_main_context_ref(g_main_context_default())),
+      loop_(g_main_loop_new(context_, FALSE)),
+      heard_(text),
+      latest_(text) {
     {
         MutexLock hold(mutex_);
         newest_ = text;
@@ -123,6 +129,12 @@ GlibAtkScreen::GlibAtkScreen(const ScreenText& text, bool focused)
     try {
         thread_ = std::thread([this] { run(); });
     } catch (...) {
+        {
+            MutexLock hold(mutex_);
+            g_source_destroy(wake_);
+            g_source_unref(wake_);
+            wake_ = nullptr;
+        }
         g_main_loop_unref(loop_);
         g_main_context_unref(context_);
         throw;
@@ -134,25 +146,22 @@ GlibAtkScreen::~GlibAtkScreen() {
         MutexLock hold(mutex_);
         stopping_ = true;
     }
-    call_on_loop(on_stop);
+    g_source_unref(call_on_loop(on_stop));
     thread_.join();
     g_main_loop_unref(loop_);
-    // Sources still attached (a wake that came too late) go with the context,
-    // never called.
     g_main_context_unref(context_);
 }
 
-void GlibAtkScreen::call_on_loop(GSourceFunc function) {
+GSource* GlibAtkScreen::call_on_loop(GSourceFunc function) {
     GSource* source = g_idle_source_new();
     g_source_set_callback(source, function, this, nullptr);
     g_source_attach(source, context_);
-    g_source_unref(source);
+    return source;
 }
 
 void GlibAtkScreen::wake() {
-    if (woken_ || stopping_) return;
-    woken_ = true;
-    call_on_loop(on_news);
+    if (wake_ != nullptr || stopping_) return;
+    wake_ = call_on_loop(on_news);
 }
 
 void GlibAtkScreen::show_text(const ScreenText& text) {
@@ -180,14 +189,9 @@ void GlibAtkScreen::set_listening(bool listening) {
 }
 
 void GlibAtkScreen::run() {
-    g_main_context_push_thread_default(context_);
     tree_ = make_accessible_tree(&heard_, JACKPOT_TITLE, JACKPOT_VERSION);
     bridge_started_ = atk_bridge_adaptor_init(nullptr, nullptr) == 0;
-    if (bridge_started_) {
-        atk_bridge_set_event_context(context_);
-    } else {
-        report("ATK's bridge to AT-SPI did not start (NO_AT_BRIDGE set, or no accessibility bus)");
-    }
+    if (!bridge_started_) report("ATK's bridge to AT-SPI did not start (NO_AT_BRIDGE set, or no accessibility bus)");
     g_main_loop_run(loop_);
     if (bridge_started_) atk_bridge_adaptor_cleanup();
     if (timer_ != nullptr) {
@@ -195,8 +199,16 @@ void GlibAtkScreen::run() {
         g_source_unref(timer_);
         timer_ = nullptr;
     }
+    {
+        // A wake attached before the stop, not yet run.
+        MutexLock hold(mutex_);
+        if (wake_ != nullptr) {
+            g_source_destroy(wake_);
+            g_source_unref(wake_);
+            wake_ = nullptr;
+        }
+    }
     drop_accessible_tree(tree_);
-    g_main_context_pop_thread_default(context_);
 }
 
 gboolean GlibAtkScreen::on_stop(gpointer self) {
@@ -214,7 +226,8 @@ void GlibAtkScreen::take_news() {
     bool focused = false;
     {
         MutexLock hold(mutex_);
-        woken_ = false;
+        g_source_unref(wake_);
+        wake_ = nullptr;
         latest_ = newest_;
         announcements.swap(announcements_);
         focused = focused_;
