@@ -199,6 +199,26 @@ TEST_F(AtSpiTest, TheTerminalReadsTheTitleScreenWithItsCaretAtTheChoicePrompt) {
     EXPECT_FALSE(has_state(program.notification.get(), ATSPI_STATE_SHOWING));
 }
 
+TEST_F(AtSpiTest, AScreenReaderListeningAsTheProgramStartsHearsItsWindowGetTheFocus) {
+    // The window may get the focus before the bridge has started, or before
+    // it knows of any listener: the focus is told all the same.
+    HeardEvents heard({"window:activate", "object:state-changed:focused"});
+    ASSERT_NO_FATAL_FAILURE(start_program(true));
+    const auto focus_heard = [&] {
+        take_events();
+        bool activated = false;
+        bool focused = false;
+        for (const HeardEvent& event : heard.events()) {
+            activated = activated || (event.type == "window:activate" && event.source_role == ATSPI_ROLE_FRAME);
+            focused = focused || (event.type == "object:state-changed:focused" &&
+                                  event.source_role == ATSPI_ROLE_TERMINAL && event.detail1 == 1);
+        }
+        return activated && focused;
+    };
+    EXPECT_TRUE(testing::wait_until(focus_heard, default_wait))
+        << "no window:activate of the frame and focus of the terminal among " << heard.events().size() << " events";
+}
+
 TEST_F(AtSpiTest, KeysTypedInQuickSuccessionAreToldToTheLast) {
     ASSERT_NO_FATAL_FAILURE(start_program(true));
     ASSERT_TRUE(wait_for_choice_screen(*app));

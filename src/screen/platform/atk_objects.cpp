@@ -218,14 +218,25 @@ void jackpot_terminal_class_init(JackpotTerminalClass*) {}
 void jackpot_terminal_init(JackpotTerminal* self) { self->text = nullptr; }
 
 // The root and the toolkit, as ATK's utility class hands them out to the
-// bridge: the GLib thread's alone.
+// bridge, and who hears of the bridge's listeners: the GLib thread's alone.
 AtkObject* root_object = nullptr;
 const char* toolkit_name = "";
 const char* toolkit_version = "";
+ListenersAdded listeners_added = nullptr;
+void* listeners_added_data = nullptr;
+
+using AddListener = guint (*)(GSignalEmissionHook, const gchar*);
+AddListener atk_add_listener = nullptr;  // ATK's own, which hooks the signal's emissions
 
 AtkObject* util_root() { return root_object; }
 const gchar* util_toolkit_name() { return toolkit_name; }
 const gchar* util_toolkit_version() { return toolkit_version; }
+
+guint util_add_listener(GSignalEmissionHook listener, const gchar* event_type) {
+    const guint id = atk_add_listener(listener, event_type);
+    if (id != 0 && listeners_added != nullptr) listeners_added(listeners_added_data);
+    return id;
+}
 
 void install_root(AtkObject* root, const char* name, const char* version) {
     root_object = root;
@@ -235,6 +246,10 @@ void install_root(AtkObject* root, const char* name, const char* version) {
     util_class->get_root = util_root;
     util_class->get_toolkit_name = util_toolkit_name;
     util_class->get_toolkit_version = util_toolkit_version;
+    if (util_class->add_global_event_listener != util_add_listener) {
+        atk_add_listener = util_class->add_global_event_listener;
+        util_class->add_global_event_listener = util_add_listener;
+    }
     g_type_class_unref(util_class);
 }
 
@@ -258,17 +273,19 @@ void adopt(AtkObject* parent, AtkObject* child) {
     atk_object_set_parent(child, parent);
 }
 
-// Sets or clears a state, with its event when it changes.
-void set_state(AtkObject* object, AtkStateType state, bool on) {
+// Sets or clears a state, with its event when it changes, or always when
+// `tell_always`.
+void set_state(AtkObject* object, AtkStateType state, bool on, bool tell_always = false) {
     std::uint64_t& states = accessible_of(object)->states;
     const bool was = (states & bit(state)) != 0;
     states = on ? states | bit(state) : states & ~bit(state);
-    if (was != on) atk_object_notify_state_change(object, state, on ? TRUE : FALSE);
+    if (was != on || tell_always) atk_object_notify_state_change(object, state, on ? TRUE : FALSE);
 }
 
 }  // namespace
 
-AccessibleTree make_accessible_tree(const ScreenText* text, const char* name, const char* version) {
+AccessibleTree make_accessible_tree(const ScreenText* text, const char* name, const char* version, ListenersAdded added,
+                                    void* data) {
     AccessibleTree tree;
     tree.application = make_object(jackpot_accessible_get_type(), ATK_ROLE_APPLICATION, name, 0);
     tree.frame = make_object(jackpot_frame_get_type(), ATK_ROLE_FRAME, name, usable);
@@ -281,11 +298,17 @@ AccessibleTree make_accessible_tree(const ScreenText* text, const char* name, co
     adopt(tree.frame, tree.terminal);
     adopt(tree.frame, tree.notification);
     install_root(tree.application, name, version);
+    listeners_added = added;
+    listeners_added_data = data;
     return tree;
 }
 
 void drop_accessible_tree(AccessibleTree& tree) {
-    if (root_object == tree.application) root_object = nullptr;
+    if (root_object == tree.application) {
+        root_object = nullptr;
+        listeners_added = nullptr;
+        listeners_added_data = nullptr;
+    }
     // The application holds the frame, which holds the others.
     if (tree.application != nullptr) g_object_unref(tree.application);
     tree = AccessibleTree{};
@@ -293,12 +316,12 @@ void drop_accessible_tree(AccessibleTree& tree) {
 
 void show_focus(const AccessibleTree& tree, bool focused) {
     if (focused) {
-        set_state(tree.frame, ATK_STATE_ACTIVE, true);
+        set_state(tree.frame, ATK_STATE_ACTIVE, true, true);
         g_signal_emit_by_name(tree.frame, "activate");
-        set_state(tree.terminal, ATK_STATE_FOCUSED, true);
+        set_state(tree.terminal, ATK_STATE_FOCUSED, true, true);
     } else {
-        set_state(tree.terminal, ATK_STATE_FOCUSED, false);
-        set_state(tree.frame, ATK_STATE_ACTIVE, false);
+        set_state(tree.terminal, ATK_STATE_FOCUSED, false, true);
+        set_state(tree.frame, ATK_STATE_ACTIVE, false, true);
         g_signal_emit_by_name(tree.frame, "deactivate");
     }
 }

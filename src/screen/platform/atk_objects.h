@@ -32,15 +32,23 @@ struct AccessibleTree {
     AtkObject* notification = nullptr;
 };
 
+// Called when ATK's bridge hooks up its listeners to the objects' events,
+// which it does once assistive technology listens to it: events told before
+// went nowhere.
+using ListenersAdded = void (*)(void* data);
+
 // Makes the tree, named `name`, with the terminal reading `text` (which must
 // outlive it), and makes its application the root ATK hands out, with `name`
-// and `version` for the toolkit's name and version.
-AccessibleTree make_accessible_tree(const ScreenText* text, const char* name, const char* version);
+// and `version` for the toolkit's name and version; `added` (with `data`) is
+// called as the bridge hooks up each of its listeners, until the tree goes.
+AccessibleTree make_accessible_tree(const ScreenText* text, const char* name, const char* version, ListenersAdded added,
+                                    void* data);
 // Lets the tree go; ATK hands out no root after it.
 void drop_accessible_tree(AccessibleTree& tree);
 
-// The window got or lost the focus: the frame active or not (and its window
-// events), the terminal focused or not.
+// The window has or has not the focus: the frame active or not (and its
+// window events), the terminal focused or not, told also where they already
+// were.
 void show_focus(const AccessibleTree& tree, bool focused);
 
 // The text events of an edit of the terminal's text (text-remove,

@@ -84,6 +84,7 @@ private:
     static gboolean on_news(gpointer self);
     static gboolean on_timer(gpointer self);
     static gboolean on_stop(gpointer self);
+    static void on_listeners_added(void* self);
     void take_news();
     void set_timer();
     // Tells of the changes from the screen heard of to the newest one.
@@ -189,7 +190,7 @@ void GlibAtkScreen::set_listening(bool listening) {
 }
 
 void GlibAtkScreen::run() {
-    tree_ = make_accessible_tree(&heard_, JACKPOT_TITLE, JACKPOT_VERSION);
+    tree_ = make_accessible_tree(&heard_, JACKPOT_TITLE, JACKPOT_VERSION, on_listeners_added, this);
     bridge_started_ = atk_bridge_adaptor_init(nullptr, nullptr) == 0;
     if (!bridge_started_) report("ATK's bridge to AT-SPI did not start (NO_AT_BRIDGE set, or no accessibility bus)");
     g_main_loop_run(loop_);
@@ -214,6 +215,16 @@ void GlibAtkScreen::run() {
 gboolean GlibAtkScreen::on_stop(gpointer self) {
     g_main_loop_quit(static_cast<GlibAtkScreen*>(self)->loop_);
     return G_SOURCE_REMOVE;
+}
+
+// ATK's bridge hooks up its listeners once assistive technology listens to
+// it, which may be after the window got the focus: the focus is told again
+// at the next turn, once every listener is there.
+void GlibAtkScreen::on_listeners_added(void* self) {
+    auto* screen = static_cast<GlibAtkScreen*>(self);
+    screen->heard_focused_ = false;
+    MutexLock hold(screen->mutex_);
+    screen->wake();
 }
 
 gboolean GlibAtkScreen::on_news(gpointer self) {
