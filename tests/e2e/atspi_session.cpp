@@ -16,7 +16,6 @@
 #include <stdexcept>
 
 #include "shared_desktop.h"
-#include "test_desktop.h"
 
 namespace jackpot::e2e {
 
@@ -173,8 +172,8 @@ EnvironmentChanges AtSpiSession::session_environment() const {
     return changes;
 }
 
-EnvironmentChanges AtSpiSession::program_environment(const TestDesktop& desktop) const {
-    EnvironmentChanges changes = desktop.environment();
+EnvironmentChanges AtSpiSession::program_environment() const {
+    EnvironmentChanges changes;
     changes["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
     changes["AT_SPI_BUS_ADDRESS"] = std::nullopt;
     changes["NO_AT_BRIDGE"] = std::nullopt;

@@ -37,8 +37,6 @@
 
 namespace jackpot::e2e {
 
-class TestDesktop;
-
 // Why AT-SPI cannot be reached on this machine: the programs it needs that
 // are missing, with their packages; std::nullopt when all are there.
 std::optional<std::string> atspi_session_unavailable();
@@ -58,9 +56,9 @@ public:
     // user turns accessibility on or off.
     void set_enabled(bool enabled);
 
-    // The environment of a program on `desktop` that assistive technology is
-    // to find: the desktop's, with the session bus.
-    EnvironmentChanges program_environment(const TestDesktop& desktop) const;
+    // What puts a program that assistive technology is to find in the
+    // session, on top of its desktop's environment: the session bus.
+    EnvironmentChanges program_environment() const;
 
 private:
     AtSpiSession();

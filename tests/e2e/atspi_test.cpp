@@ -17,6 +17,7 @@
 #include "screen_waits.h"
 #include "support/bounded_wait.h"
 #include "test_desktop.h"
+#include "wayland_test_desktop.h"
 #include "x_program_window.h"
 
 namespace jackpot::e2e {
@@ -151,7 +152,9 @@ protected:
         const auto make_window = [&desktop](const std::string& folder) -> std::unique_ptr<ProgramWindow> {
             return std::make_unique<XProgramWindow>(desktop.display(), desktop.tool_environment(), folder);
         };
-        app = std::make_unique<JackpotApp>(make_window, session->program_environment(desktop));
+        EnvironmentChanges environment = desktop.environment();
+        for (const auto& [name, value] : session->program_environment()) environment[name] = value;
+        app = std::make_unique<JackpotApp>(make_window, environment);
         ASSERT_TRUE(app->wait_for_window());
     }
 
@@ -313,6 +316,21 @@ TEST_F(AtSpiTest, TheBridgeComesOnlyOnceTheSessionSaysAssistiveTechnologyRuns) {
     ProgramAccessibles program;
     ASSERT_TRUE(find_program_accessibles(app->pid(), program, default_wait));
     EXPECT_TRUE(terminal_reads_the_window(*app, program.terminal.get()));
+}
+
+// On a Wayland desktop alike: the bridge knows no display.
+TEST(WaylandAtSpiTest, TheTerminalReadsTheTitleScreenWithItsCaretAtTheChoicePrompt) {
+    if (const auto missing = atspi_session_unavailable()) GTEST_SKIP() << "no AT-SPI session: " << *missing;
+    AtSpiSession& session = AtSpiSession::get();
+    session.set_enabled(true);
+    JackpotApp app(WaylandTestDesktop::get(), session.program_environment());
+    ASSERT_TRUE(app.wait_for_window());
+    ASSERT_TRUE(wait_for_choice_screen(app));
+    ProgramAccessibles program;
+    ASSERT_TRUE(find_program_accessibles(app.pid(), program, default_wait));
+    EXPECT_EQ(accessible_name(program.frame.get()), "jackpot");
+    EXPECT_TRUE(terminal_reads_the_window(app, program.terminal.get()));
+    EXPECT_EQ(caret_offset(program.terminal.get()), 13 * row_length + int(std::strlen(choice_prompt_text)));
 }
 
 }  // namespace
