@@ -270,8 +270,8 @@ GridSize get_grid_size(Screen&) { return {text_columns, text_rows}; }
 
 void announce_rows(Screen& screen, int count) {
     ScreenLock hold(screen);
-    const TextState& text = screen.text;
-    const int last = text.cursor_column == 1 && !text.line_end_pending ? text.cursor_row - 1 : text.cursor_row;
+    const bool after_line_end = screen.text.cursor_column == 1 && !screen.text.line_end_pending;
+    const int last = after_line_end ? screen.text.cursor_row - 1 : screen.text.cursor_row;
     std::string rows;
     for (int row = std::max(1, last - count + 1); row <= last; ++row) {
         std::string shown = screen.mirror.row_utf8(row);
