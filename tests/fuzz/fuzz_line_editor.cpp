@@ -133,6 +133,8 @@ public:
     bool poll_event(RawEvent&) override { return false; }
     void held_keys(std::array<bool, platform_key_count>&) override {}
     void close_window() override {}
+    void show_text(const ScreenText&) override {}
+    void announce(const std::string&) override {}
     void beep(int frequency_hz, int duration_ms) override {
         check(frequency_hz == 1000 && duration_ms == 250, "the beep is 1000 Hz for 250 ms");
         ++beeps;
