@@ -2,17 +2,9 @@
 // (see atspi_session.h).
 #include "atspi_session.h"
 
-#include <dirent.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <stdexcept>
 
 #include "shared_desktop.h"
@@ -21,89 +13,12 @@ namespace jackpot::e2e {
 
 namespace {
 
-constexpr auto start_timeout = std::chrono::seconds(20);
-constexpr auto tool_timeout = std::chrono::seconds(10);
-constexpr auto service_grace = std::chrono::milliseconds(2000);
-constexpr auto gone_timeout = std::chrono::seconds(5);
 constexpr auto poll_interval = std::chrono::milliseconds(20);
 // How long libatspi waits for the program's answer to a question.
 constexpr int answer_timeout_ms = 5000;
 
-// The environment variable that marks every process of a session: the test
-// process's id and the session's folder.
-constexpr const char* mark_variable = "JACKPOT_E2E_ATSPI_SESSION";
-constexpr const char* scratch_prefix = "jackpot-atspi-";
-const std::string bus_launcher = "/usr/libexec/at-spi-bus-launcher";
-
 [[maybe_unused]] const ::testing::Environment* const registered =
     ::testing::AddGlobalTestEnvironment(new SharedDesktop<AtSpiSession>::StopAtTheEnd);
-
-bool on_path(const std::string& name) {
-    try {
-        find_program(name);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-std::string process_state(ChildProcess* process) {
-    if (process == nullptr) return "not started";
-    if (process->running()) return "running";
-    return process->end()->describe();
-}
-
-// The session mark in the environment a process started with; empty when it
-// has none or cannot be read.
-std::string mark_of(pid_t pid) {
-    const std::string environment = file_text("/proc/" + std::to_string(pid) + "/environ");
-    const std::string prefix = std::string(mark_variable) + "=";
-    for (std::size_t start = 0; start < environment.size();) {
-        std::size_t end = environment.find('\0', start);
-        if (end == std::string::npos) end = environment.size();
-        if (environment.compare(start, prefix.size(), prefix) == 0) {
-            return environment.substr(start + prefix.size(), end - start - prefix.size());
-        }
-        start = end + 1;
-    }
-    return {};
-}
-
-// Every other process now running that carries a session mark, with it.
-std::map<pid_t, std::string> marked_processes() {
-    std::map<pid_t, std::string> marked;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return marked;
-    while (const dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        const long number = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || number <= 0 || number == getpid()) continue;
-        std::string mark = mark_of(static_cast<pid_t>(number));
-        if (!mark.empty()) marked.emplace(static_cast<pid_t>(number), std::move(mark));
-    }
-    closedir(proc);
-    return marked;
-}
-
-// Ends what the sessions of test processes that have ended left running, and
-// removes their folders.
-void end_orphaned_sessions() {
-    std::set<std::string> folders;
-    for (const auto& [pid, mark] : marked_processes()) {
-        char* end = nullptr;
-        const long owner = std::strtol(mark.c_str(), &end, 10);
-        if (end == mark.c_str() || owner <= 0 || *end != ' ') continue;
-        if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
-        kill(pid, SIGKILL);
-        folders.insert(end + 1);
-    }
-    for (const std::string& folder : folders) {
-        if (std::filesystem::path(folder).filename().string().starts_with(scratch_prefix)) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    }
-}
 
 // The string gdbus prints for a reply of one string, ('text',), as the text.
 std::string string_of_reply(const std::string& reply) {
@@ -123,15 +38,9 @@ std::string error_text(GError* error) {
 }  // namespace
 
 std::optional<std::string> atspi_session_unavailable() {
-    std::vector<std::string> missing;
-    if (access(bus_launcher.c_str(), X_OK) != 0) missing.push_back(bus_launcher + " (package at-spi2-core)");
-    if (!on_path("dbus-daemon")) missing.push_back("dbus-daemon (package dbus-daemon)");
-    if (!on_path("gdbus")) missing.push_back("gdbus (package libglib2.0-bin)");
+    const std::vector<std::string> missing = accessibility_buses_missing();
     if (missing.empty()) return std::nullopt;
-    std::string text = "not installed:";
-    for (const std::string& name : missing) text += " " + name + ",";
-    text.back() = ';';
-    return text + " scripts/install-deps test installs them";
+    return not_installed_text(missing);
 }
 
 AtSpiSession& AtSpiSession::get() {
@@ -141,13 +50,14 @@ AtSpiSession& AtSpiSession::get() {
 
 AtSpiSession::AtSpiSession() {
     if (const auto missing = atspi_session_unavailable()) throw std::runtime_error(*missing);
-    end_orphaned_sessions();
-    mark_ = std::to_string(getpid()) + " " + scratch_.path();
     try {
-        for (const char* folder : {"/home", "/runtime"}) std::filesystem::create_directory(scratch_.path() + folder);
-        std::filesystem::permissions(scratch_.path() + "/runtime", std::filesystem::perms::owner_all);
-        start_session_bus();
-        start_accessibility_bus();
+        for (const char* folder : {"/home", "/runtime"}) std::filesystem::create_directory(buses_.folder() + folder);
+        std::filesystem::permissions(buses_.folder() + "/runtime", std::filesystem::perms::owner_all);
+        // No display: the launcher would name the accessibility bus on its
+        // root window, for programs of other sessions to find.
+        EnvironmentChanges own = in_tool_locale({});
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) own[name] = std::nullopt;
+        buses_.start(own);
         join_accessibility_bus();
     } catch (...) {
         end_all();
@@ -157,80 +67,10 @@ AtSpiSession::AtSpiSession() {
 
 AtSpiSession::~AtSpiSession() { end_all(); }
 
-EnvironmentChanges AtSpiSession::session_environment() const {
-    EnvironmentChanges changes = in_tool_locale({});
-    changes[mark_variable] = mark_;
-    changes["HOME"] = scratch_.path() + "/home";
-    changes["XDG_RUNTIME_DIR"] = scratch_.path() + "/runtime";
-    changes["GSETTINGS_BACKEND"] = "memory";
-    if (!bus_address_.empty()) changes["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
-    // No display: the launcher would name the accessibility bus on its root
-    // window, for programs of other sessions to find.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"}) {
-        changes[name] = std::nullopt;
-    }
-    return changes;
-}
-
-EnvironmentChanges AtSpiSession::program_environment() const {
-    EnvironmentChanges changes;
-    changes["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
-    changes["AT_SPI_BUS_ADDRESS"] = std::nullopt;
-    changes["NO_AT_BRIDGE"] = std::nullopt;
-    return changes;
-}
-
-void AtSpiSession::start_session_bus() {
-    const std::string socket = scratch_.path() + "/runtime/bus";
-    session_bus_ =
-        std::make_unique<ChildProcess>(std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                                                "--address=unix:path=" + socket},
-                                       session_environment(), scratch_.path(), "dbus-daemon");
-    const auto listening = [&] {
-        std::error_code error;
-        return std::filesystem::is_socket(socket, error);
-    };
-    const auto ended = [this] { return !session_bus_->running(); };
-    if (testing::wait_until(listening, ended, start_timeout, poll_interval) != testing::WaitEnd::condition_met) {
-        throw std::runtime_error("the session bus made no socket " + socket + "; dbus-daemon " +
-                                 process_state(session_bus_.get()) + "; " + session_bus_->stderr_for_report());
-    }
-    bus_address_ = "unix:path=" + socket;
-}
-
-std::string AtSpiSession::gdbus_call(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv{"gdbus",  "call",         "--session",     "--timeout",    "10",
-                                  "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run_tool(argv, session_environment(), scratch_.path(), tool_timeout);
-}
-
-void AtSpiSession::start_accessibility_bus() {
-    accessibility_bus_ = std::make_unique<ChildProcess>(std::vector<std::string>{bus_launcher, "--launch-immediately"},
-                                                        session_environment(), scratch_.path(), "at-spi-bus-launcher");
-    // The launcher takes its name on the session bus once the accessibility
-    // bus runs; until then gdbus finds no one to ask.
-    std::string problem;
-    const auto answers = [&] {
-        try {
-            gdbus_call({"--method", "org.a11y.Bus.GetAddress"});
-            return true;
-        } catch (const std::exception& error) {
-            problem = error.what();
-            return false;
-        }
-    };
-    const auto ended = [this] { return !accessibility_bus_->running(); };
-    if (testing::wait_until(answers, ended, start_timeout, std::chrono::milliseconds(100)) !=
-        testing::WaitEnd::condition_met) {
-        throw std::runtime_error("the accessibility bus launcher did not answer on the session bus (" + problem +
-                                 "); at-spi-bus-launcher " + process_state(accessibility_bus_.get()) + "; " +
-                                 accessibility_bus_->stderr_for_report());
-    }
-}
+EnvironmentChanges AtSpiSession::program_environment() const { return buses_.program_environment(); }
 
 void AtSpiSession::join_accessibility_bus() {
-    const std::string address = string_of_reply(gdbus_call({"--method", "org.a11y.Bus.GetAddress"}));
+    const std::string address = string_of_reply(buses_.gdbus_call({"--method", "org.a11y.Bus.GetAddress"}));
     // libatspi takes the accessibility bus from here before anything else
     // (the test process's own session or display could name another); the
     // test process has no thread yet that reads its environment.
@@ -243,27 +83,11 @@ void AtSpiSession::join_accessibility_bus() {
     atspi_set_timeout(answer_timeout_ms, answer_timeout_ms);
 }
 
-void AtSpiSession::set_enabled(bool enabled) {
-    gdbus_call({"--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled",
-                enabled ? "<true>" : "<false>"});
-}
+void AtSpiSession::set_enabled(bool enabled) { buses_.set_status("IsEnabled", enabled); }
 
 void AtSpiSession::end_all() {
     atspi_exit();
-    if (accessibility_bus_) accessibility_bus_->stop(SIGTERM, service_grace);
-    if (session_bus_) session_bus_->stop(SIGTERM, service_grace);
-    // What the buses started themselves: the registry, the accessibility
-    // bus's dbus-daemon.
-    const auto left = [this] {
-        bool none = true;
-        for (const auto& [pid, mark] : marked_processes()) {
-            if (mark != mark_) continue;
-            kill(pid, SIGKILL);
-            none = false;
-        }
-        return none;
-    };
-    testing::wait_until(left, gone_timeout, poll_interval);
+    buses_.stop();
 }
 
 void take_events() {

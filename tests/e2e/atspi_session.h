@@ -3,8 +3,9 @@
 //
 //  - AtSpiSession: a session bus (dbus-daemon) and the accessibility bus on
 //    it (at-spi-bus-launcher --launch-immediately, which starts AT-SPI's
-//    registry there), in a scratch folder of its own, started once for the
-//    test run and stopped after its last test; the tests set its
+//    registry there; accessibility_buses.h), in a scratch folder of its own,
+//    started once for the test run and stopped after its last test; the
+//    tests set its
 //    accessibility status (org.a11y.Status IsEnabled) as a desktop does when
 //    the user turns accessibility on or off. The test process joins the
 //    accessibility bus as an AT-SPI client; the program joins the session
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "accessibility_buses.h"
 #include "child_process.h"
 #include "support/bounded_wait.h"
 
@@ -62,18 +64,10 @@ public:
 
 private:
     AtSpiSession();
-    void start_session_bus();
-    void start_accessibility_bus();
     void join_accessibility_bus();
-    EnvironmentChanges session_environment() const;
-    std::string gdbus_call(const std::vector<std::string>& arguments) const;
     void end_all();
 
-    TemporaryDirectory scratch_{"jackpot-atspi"};
-    std::string mark_;
-    std::string bus_address_;
-    std::unique_ptr<ChildProcess> session_bus_;
-    std::unique_ptr<ChildProcess> accessibility_bus_;
+    AccessibilityBuses buses_{"jackpot-atspi", "JACKPOT_E2E_ATSPI_SESSION"};
 };
 
 // A reference to an AT-SPI object, let go with it.

@@ -10,7 +10,6 @@
 // program folder, first on its PATH, that finds no other.
 #include "orca_session.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,16 +40,8 @@ namespace {
 constexpr auto start_timeout = std::chrono::seconds(20);
 constexpr auto tool_timeout = std::chrono::seconds(10);
 constexpr auto service_grace = std::chrono::milliseconds(2000);
-constexpr auto gone_timeout = std::chrono::seconds(5);
 constexpr auto poll_interval = std::chrono::milliseconds(20);
 
-// The environment variable that marks every process of a session: the test
-// process's id and the session's folder.
-constexpr const char* mark_variable = "JACKPOT_E2E_ORCA_SESSION";
-
-constexpr const char* scratch_prefix = "jackpot-orca-";
-
-const std::string bus_launcher = "/usr/libexec/at-spi-bus-launcher";
 const std::string generic_module = "/usr/lib/speech-dispatcher-modules/sd_generic";
 
 std::string errno_text() { return std::strerror(errno); }
@@ -69,79 +60,6 @@ void write_file(const std::string& path, const std::string& text, mode_t mode = 
 }
 
 bool is_executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
-
-bool on_path(const std::string& name) {
-    try {
-        find_program(name);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// The value of `variable` in the environment a process started with; empty
-// when it has none or cannot be read (another user's, a zombie's).
-std::string initial_environment_value(pid_t pid, const std::string& variable) {
-    const std::string environment = file_text("/proc/" + std::to_string(pid) + "/environ");
-    const std::string prefix = variable + "=";
-    std::size_t start = 0;
-    while (start < environment.size()) {
-        std::size_t end = environment.find('\0', start);
-        if (end == std::string::npos) end = environment.size();
-        if (environment.compare(start, prefix.size(), prefix) == 0) {
-            return environment.substr(start + prefix.size(), end - start - prefix.size());
-        }
-        start = end + 1;
-    }
-    return {};
-}
-
-// Every process now running, with the session mark it carries (if any).
-std::map<pid_t, std::string> marked_processes() {
-    std::map<pid_t, std::string> result;
-    DIR* proc = ::opendir("/proc");
-    if (proc == nullptr) return result;
-    while (const dirent* entry = ::readdir(proc)) {
-        char* end = nullptr;
-        const long number = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || number <= 0) continue;
-        const auto pid = static_cast<pid_t>(number);
-        if (pid == ::getpid()) continue;
-        std::string mark = initial_environment_value(pid, mark_variable);
-        if (!mark.empty()) result.emplace(pid, std::move(mark));
-    }
-    ::closedir(proc);
-    return result;
-}
-
-std::vector<pid_t> processes_with_mark(const std::string& mark) {
-    std::vector<pid_t> result;
-    for (const auto& [pid, carried] : marked_processes()) {
-        if (carried == mark) result.push_back(pid);
-    }
-    return result;
-}
-
-// Kills what the sessions of test processes that no longer run left behind
-// (a test process killed before it could end its session), and removes their
-// folders.
-void end_orphaned_sessions() {
-    std::set<std::string> folders;
-    for (const auto& [pid, mark] : marked_processes()) {
-        char* end = nullptr;
-        const long owner = std::strtol(mark.c_str(), &end, 10);
-        if (end == mark.c_str() || owner <= 0 || *end != ' ') continue;
-        if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
-        ::kill(pid, SIGKILL);
-        folders.insert(end + 1);
-    }
-    for (const auto& folder : folders) {
-        if (std::filesystem::path(folder).filename().string().starts_with(scratch_prefix)) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    }
-}
 
 // The words of a text: its runs of letters and digits (bytes outside ASCII
 // count as letters), in lower case.
@@ -196,12 +114,6 @@ std::string save_debug_output(const std::string& text) {
     return path.string();
 }
 
-std::string process_state(ChildProcess* process) {
-    if (process == nullptr) return "not started";
-    if (process->running()) return "running";
-    return process->end()->describe();
-}
-
 }  // namespace
 
 SpeechCondition says(const std::string& text) {
@@ -230,24 +142,17 @@ std::optional<std::string> orca_session_unavailable() {
     if (!on_path("orca")) missing.push_back("orca (package orca)");
     if (!on_path("speech-dispatcher")) missing.push_back("speech-dispatcher (package speech-dispatcher)");
     if (!is_executable(generic_module)) missing.push_back(generic_module + " (package speech-dispatcher)");
-    if (!is_executable(bus_launcher)) missing.push_back(bus_launcher + " (package at-spi2-core)");
-    if (!on_path("dbus-daemon")) missing.push_back("dbus-daemon (package dbus-daemon)");
-    if (!on_path("gdbus")) missing.push_back("gdbus (package libglib2.0-bin)");
+    for (std::string& name : accessibility_buses_missing()) missing.push_back(std::move(name));
     if (missing.empty()) return std::nullopt;
-    std::string text = "not installed:";
-    for (const auto& name : missing) text += " " + name + ",";
-    text.back() = ';';
-    return text + " scripts/install-deps test installs them";
+    return not_installed_text(missing);
 }
 
 OrcaSession::OrcaSession(const TestDesktop& desktop) : desktop_(desktop) {
     if (const auto missing = orca_session_unavailable()) throw std::runtime_error("no Orca session: " + *missing);
-    end_orphaned_sessions();
-    mark_ = std::to_string(::getpid()) + " " + scratch_.path();
     try {
         prepare_folder();
-        start_session_bus();
-        start_accessibility_bus();
+        buses_.start(own_environment());
+        for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) buses_.set_status(property, true);
         start_speech_dispatcher();
         start_orca();
     } catch (...) {
@@ -259,7 +164,7 @@ OrcaSession::OrcaSession(const TestDesktop& desktop) : desktop_(desktop) {
 OrcaSession::~OrcaSession() { end_all(); }
 
 void OrcaSession::prepare_folder() {
-    const std::string& root = scratch_.path();
+    const std::string& root = buses_.folder();
     // sd_generic hands its command to the shell with the speech in single
     // quotes; the file's name goes there as it is.
     if (root.find_first_of("'\"\\$` \t\n") != std::string::npos) {
@@ -306,95 +211,33 @@ void OrcaSession::prepare_folder() {
                "settings.enableBraille = False\n");
 }
 
-EnvironmentChanges OrcaSession::session_environment() const {
-    const std::string& root = scratch_.path();
+// Orca's part of the session's environment; the buses add theirs.
+EnvironmentChanges OrcaSession::own_environment() const {
+    const std::string& root = buses_.folder();
     EnvironmentChanges changes = desktop_.tool_environment();
-    changes[mark_variable] = mark_;
-    changes["HOME"] = root + "/home";
     changes["XDG_CONFIG_HOME"] = root + "/config";
     changes["XDG_DATA_HOME"] = root + "/data";
     changes["XDG_CACHE_HOME"] = root + "/cache";
     changes["XDG_STATE_HOME"] = root + "/state";
-    changes["XDG_RUNTIME_DIR"] = root + "/runtime";
-    changes["GSETTINGS_BACKEND"] = "memory";
     changes["SPEECHD_ADDRESS"] = "unix_socket:" + root + "/runtime/speechd.sock";
     const char* path = std::getenv("PATH");
     changes["PATH"] = root + "/bin:" + (path != nullptr && *path != '\0' ? path : "/usr/bin:/bin");
-    if (!bus_address_.empty()) changes["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
-    for (const char* name : {"AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "SPEECHD_SOCK", "XDG_SESSION_TYPE",
-                             "DBUS_SYSTEM_BUS_ADDRESS", "GTK_MODULES"}) {
+    for (const char* name : {"NO_AT_BRIDGE", "SPEECHD_SOCK", "XDG_SESSION_TYPE", "GTK_MODULES"}) {
         changes[name] = std::nullopt;
     }
     return changes;
 }
 
 EnvironmentChanges OrcaSession::program_environment() const {
-    EnvironmentChanges changes = desktop_.environment();
-    changes["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
-    changes["AT_SPI_BUS_ADDRESS"] = std::nullopt;
-    changes["NO_AT_BRIDGE"] = std::nullopt;
-    return changes;
-}
-
-void OrcaSession::start_session_bus() {
-    const std::string socket = scratch_.path() + "/runtime/bus";
-    session_bus_ =
-        std::make_unique<ChildProcess>(std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                                                "--address=unix:path=" + socket},
-                                       session_environment(), scratch_.path(), "dbus-daemon");
-    const auto listening = [&] {
-        std::error_code error;
-        return std::filesystem::is_socket(socket, error);
-    };
-    if (testing::wait_until(
-            listening, [this] { return !session_bus_->running(); }, start_timeout, poll_interval) !=
-        testing::WaitEnd::condition_met) {
-        throw std::runtime_error("the session bus made no socket " + socket + "; dbus-daemon " +
-                                 process_state(session_bus_.get()) + "; " + session_bus_->stderr_for_report());
-    }
-    bus_address_ = "unix:path=" + socket;
-}
-
-std::string OrcaSession::gdbus_call(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv{"gdbus",  "call",         "--session",     "--timeout",    "10",
-                                  "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run_tool(argv, session_environment(), scratch_.path(), tool_timeout);
-}
-
-void OrcaSession::start_accessibility_bus() {
-    accessibility_bus_ = std::make_unique<ChildProcess>(std::vector<std::string>{bus_launcher, "--launch-immediately"},
-                                                        session_environment(), scratch_.path(), "at-spi-bus-launcher");
-    // The launcher takes its name on the session bus once the accessibility
-    // bus runs; until then gdbus finds no one to ask.
-    std::string problem;
-    const auto answers = [&] {
-        try {
-            gdbus_call({"--method", "org.a11y.Bus.GetAddress"});
-            return true;
-        } catch (const std::exception& error) {
-            problem = error.what();
-            return false;
-        }
-    };
-    if (testing::wait_until(
-            answers, [this] { return !accessibility_bus_->running(); }, start_timeout,
-            std::chrono::milliseconds(100)) != testing::WaitEnd::condition_met) {
-        throw std::runtime_error("the accessibility bus launcher did not answer on the session bus (" + problem +
-                                 "); at-spi-bus-launcher " + process_state(accessibility_bus_.get()) + "; " +
-                                 accessibility_bus_->stderr_for_report());
-    }
-    for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
-        gdbus_call({"--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", property, "<true>"});
-    }
+    return buses_.program_environment(desktop_.environment());
 }
 
 void OrcaSession::start_speech_dispatcher() {
-    const std::string socket = scratch_.path() + "/runtime/speechd.sock";
+    const std::string socket = buses_.folder() + "/runtime/speechd.sock";
     speech_dispatcher_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"speech-dispatcher", "-s", "-t", "0", "-C", scratch_.path() + "/speech", "-S", socket,
-                                 "-P", scratch_.path() + "/runtime/speechd.pid"},
-        session_environment(), scratch_.path(), "speech-dispatcher");
+        std::vector<std::string>{"speech-dispatcher", "-s", "-t", "0", "-C", buses_.folder() + "/speech", "-S", socket,
+                                 "-P", buses_.folder() + "/runtime/speechd.pid"},
+        buses_.environment(), buses_.folder(), "speech-dispatcher");
     const auto listening = [&] {
         std::error_code error;
         return std::filesystem::is_socket(socket, error);
@@ -405,17 +248,17 @@ void OrcaSession::start_speech_dispatcher() {
         throw std::runtime_error("speech-dispatcher made no socket " + socket + "; it " +
                                  process_state(speech_dispatcher_.get()) + "; " +
                                  speech_dispatcher_->stderr_for_report() + "\nits log:\n" +
-                                 file_text(scratch_.path() + "/speech/log/speech-dispatcher.log"));
+                                 file_text(buses_.folder() + "/speech/log/speech-dispatcher.log"));
     }
 }
 
 void OrcaSession::start_orca() {
-    std::string version = run_tool({"orca", "--version"}, session_environment(), scratch_.path(), tool_timeout);
+    std::string version = run_tool({"orca", "--version"}, buses_.environment(), buses_.folder(), tool_timeout);
     while (!version.empty() && std::isspace(static_cast<unsigned char>(version.back())) != 0) version.pop_back();
     orca_version_ = version;
     orca_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"orca", "--debug-file", debug_file_, "-u", scratch_.path() + "/orca"},
-        session_environment(), scratch_.path(), "orca");
+        std::vector<std::string>{"orca", "--debug-file", debug_file_, "-u", buses_.folder() + "/orca"},
+        buses_.environment(), buses_.folder(), "orca");
 }
 
 int OrcaSession::orca_major_version() const {
@@ -455,11 +298,11 @@ std::string OrcaSession::debug_output() const { return file_text(debug_file_); }
 }
 
 std::vector<pid_t> OrcaSession::processes() const {
-    std::set<pid_t> result;
-    for (const auto* process : {session_bus_.get(), accessibility_bus_.get(), speech_dispatcher_.get(), orca_.get()}) {
+    const std::vector<pid_t> of_buses = buses_.processes();
+    std::set<pid_t> result(of_buses.begin(), of_buses.end());
+    for (const auto* process : {speech_dispatcher_.get(), orca_.get()}) {
         if (process != nullptr && process->end() == std::nullopt) result.insert(process->pid());
     }
-    for (const pid_t pid : processes_with_mark(mark_)) result.insert(pid);
     return {result.begin(), result.end()};
 }
 
@@ -470,7 +313,7 @@ std::string OrcaSession::report(const std::string& why) const {
     if (lines.empty()) text << "  (nothing)\n";
     for (std::size_t i = 0; i < lines.size(); ++i) text << "  " << i << ": " << lines[i] << "\n";
     text << "Orca " << process_state(orca_.get()) << ", speech-dispatcher " << process_state(speech_dispatcher_.get())
-         << ", at-spi-bus-launcher " << process_state(accessibility_bus_.get()) << "\n";
+         << ", at-spi-bus-launcher " << buses_.accessibility_bus_state() << "\n";
     if (orca_) text << orca_->stderr_for_report() << "\n";
     text << "Orca's debug output: " << save_debug_output(debug_output());
     return text.str();
@@ -485,20 +328,13 @@ void OrcaSession::end_all() {
     // moment to end by itself.
     if (orca_) orca_->stop(SIGKILL, std::chrono::milliseconds(0));
     if (speech_dispatcher_) speech_dispatcher_->stop(SIGTERM, service_grace);
-    if (accessibility_bus_) accessibility_bus_->stop(SIGTERM, service_grace);
-    if (session_bus_) session_bus_->stop(SIGTERM, service_grace);
-    // What the buses and speech-dispatcher started themselves.
-    const auto left = [this] {
-        const auto pids = processes_with_mark(mark_);
-        for (const pid_t pid : pids) ::kill(pid, SIGKILL);
-        return pids.empty();
-    };
-    testing::wait_until(left, gone_timeout, poll_interval);
+    // The buses, and what they and speech-dispatcher started themselves.
+    buses_.stop();
     // The launcher names the accessibility bus on the desktop's root window,
     // where a program would find it after the bus has gone.
-    if (XDisplay* display = desktop_.display(); display != nullptr && !bus_address_.empty()) {
+    if (XDisplay* display = desktop_.display(); display != nullptr && !buses_.bus_address().empty()) {
         const auto name = text_property(display, desktop_.root(), "AT_SPI_BUS", "STRING");
-        if (name && name->find(scratch_.path()) != std::string::npos) {
+        if (name && name->find(buses_.folder()) != std::string::npos) {
             ::XDeleteProperty(display, desktop_.root(), atom(display, "AT_SPI_BUS"));
             ::XSync(display, False);
         }

@@ -2,10 +2,11 @@
 // desktop, for one test, with everything it talks to of its own, in a scratch
 // folder that goes with it:
 //
-//  - a session bus (dbus-daemon) at a socket in that folder;
-//  - the accessibility bus on it (at-spi-bus-launcher --launch-immediately),
-//    with org.a11y.Status's IsEnabled and ScreenReaderEnabled set, as a
-//    desktop sets them when its screen reader is on;
+//  - a session bus (dbus-daemon) at a socket in that folder, and the
+//    accessibility bus on it (at-spi-bus-launcher --launch-immediately;
+//    accessibility_buses.h), with org.a11y.Status's IsEnabled and
+//    ScreenReaderEnabled set, as a desktop sets them when its screen reader
+//    is on;
 //  - speech-dispatcher (-s -t 0: in the foreground, never leaving by itself)
 //    on a socket of its own, whose one output module, sd_generic, writes each
 //    piece of speech it is given to a file as a line instead of sounding it;
@@ -42,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "accessibility_buses.h"
 #include "child_process.h"
 #include "support/bounded_wait.h"
 
@@ -116,24 +118,17 @@ public:
 
 private:
     void prepare_folder();
-    void start_session_bus();
-    void start_accessibility_bus();
+    EnvironmentChanges own_environment() const;
     void start_speech_dispatcher();
     void start_orca();
-    EnvironmentChanges session_environment() const;
-    std::string gdbus_call(const std::vector<std::string>& arguments) const;
     std::string report(const std::string& why) const;
     void end_all();
 
     const TestDesktop& desktop_;
-    TemporaryDirectory scratch_{"jackpot-orca"};  // named jackpot-orca-XXXXXX
-    std::string mark_;
-    std::string bus_address_;
+    AccessibilityBuses buses_{"jackpot-orca", "JACKPOT_E2E_ORCA_SESSION"};  // in jackpot-orca-XXXXXX
     std::string speech_file_;
     std::string debug_file_;
     std::string orca_version_;
-    std::unique_ptr<ChildProcess> session_bus_;
-    std::unique_ptr<ChildProcess> accessibility_bus_;
     std::unique_ptr<ChildProcess> speech_dispatcher_;
     std::unique_ptr<ChildProcess> orca_;
 };
