@@ -21,10 +21,10 @@ bool instruction_set_supported(InstructionSet set);
 // The widest set the processor offers.
 InstructionSet widest_instruction_set();
 
-// A kernel built once for each instruction set, and the one dispatch over
-// them: every family of kernels (the regeneration, the jump's window sums, the
-// search's block kernels) names its builds here and takes the one for a set
-// from for_set, a function pointer to call.
+// A kernel built once for each instruction set (or a value that differs by
+// set), and the one dispatch over them: every family of kernels (the
+// regeneration, the jump's window sums, the search's block kernels) names its
+// builds here. for_set gives the one for a set; call calls it.
 template <typename Kernel>
 struct KernelFamily {
     Kernel baseline;
@@ -32,31 +32,31 @@ struct KernelFamily {
     Kernel avx512;
 
     Kernel for_set(InstructionSet set) const {
-        switch (set) {
-        case InstructionSet::avx512:
-            return avx512;
-        case InstructionSet::avx2:
-            return avx2;
-        case InstructionSet::baseline:
-            break;
-        }
-        return baseline;
+        return with_set(set, [](const Kernel& kernel) { return kernel; });
     }
 
-    // Calls the kernel for `set`. On a family that is a constant, each case is
-    // a direct call, which the processor predicts as well as no dispatch at
-    // all: for kernels called often, such as the search's block stages.
+    // On a family that is a constant, each case is a direct call, which the
+    // processor predicts as well as no dispatch at all: for kernels called
+    // often, such as the search's block stages.
     template <typename... Args>
     decltype(auto) call(InstructionSet set, Args&&... args) const {
+        return with_set(set,
+                        [&](const Kernel& kernel) -> decltype(auto) { return kernel(std::forward<Args>(args)...); });
+    }
+
+private:
+    // use(the member for `set`): the one switch over the sets.
+    template <typename Use>
+    decltype(auto) with_set(InstructionSet set, Use&& use) const {
         switch (set) {
         case InstructionSet::avx512:
-            return avx512(std::forward<Args>(args)...);
+            return use(avx512);
         case InstructionSet::avx2:
-            return avx2(std::forward<Args>(args)...);
+            return use(avx2);
         case InstructionSet::baseline:
             break;
         }
-        return baseline(std::forward<Args>(args)...);
+        return use(baseline);
     }
 };
 

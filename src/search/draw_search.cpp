@@ -348,8 +348,13 @@ JACKPOT_AVX512 void next_block_stage_avx512(const std::uint32_t* from, std::uint
 
 constexpr KernelFamily<void (*)(const std::uint32_t*, const TicketKey&, SearchBlock&)> block_builds = {
     build_baseline, build_avx2, build_avx512};
-constexpr KernelFamily<SearchPipeline::NextBlockStage> next_block_stages = {next_block_baseline, next_block_avx2,
-                                                                            next_block_stage_avx512};
+// A stage of making the next block from the current state: a kernel that
+// makes it in several stages takes the stage's number, one that makes it at
+// once ignores it, as one that keeps no masks ignores them.
+using NextBlockStage = void (*)(const std::uint32_t* from, std::uint32_t* to, const TicketKey& key, SearchBlock& block,
+                                SearchMasks& masks, int stage);
+constexpr KernelFamily<NextBlockStage> next_block_stages = {next_block_baseline, next_block_avx2,
+                                                            next_block_stage_avx512};
 constexpr KernelFamily<int> next_block_stage_counts = {1, 1, avx512_stage_count};
 
 }  // namespace

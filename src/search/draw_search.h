@@ -162,12 +162,6 @@ public:
     const GeneratorState& current_state() const { return states_[static_cast<std::size_t>(current_)]; }
     std::uint64_t states_passed() const { return states_passed_; }
 
-    // A stage of making the next block from the current state: a kernel that
-    // makes it in several stages takes the stage's number, one that makes it
-    // at once ignores it, as one that keeps no masks ignores them.
-    using NextBlockStage = void (*)(const std::uint32_t* from, std::uint32_t* to, const TicketKey& key,
-                                    SearchBlock& block, SearchMasks& masks, int stage);
-
 private:
     void start(const GeneratorState& state, std::size_t position);
     void run_stage();
